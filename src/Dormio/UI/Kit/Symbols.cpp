@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace dormio::Symbols {
 
@@ -16,10 +18,14 @@ constexpr const char* fontFile =
 struct Entry {
     std::string_view name;
     char32_t codepoint; // the Material Icons glyph, named after the icon in the comment
+    // How much larger than the symbol's size the glyph is drawn. Most glyphs fill their em box as the
+    // symbols they stand for fill theirs; a chevron fills only a quarter of it, and a check its lower
+    // middle, which at the symbol's size would show as specks.
+    qreal scale = 1;
 };
 
 // Sorted by name, for the binary search.
-constexpr std::array<Entry, 43> table{{
+constexpr std::array<Entry, 44> table{{
     {"arrow.clockwise", 0xe5d5},               // refresh
     {"arrow.clockwise.circle.fill", 0xe2e7},   // change_circle
     {"arrow.down.circle", 0xf181},             // arrow_circle_down
@@ -28,15 +34,16 @@ constexpr std::array<Entry, 43> table{{
     {"bolt", 0xea0b},                          // bolt
     {"cable.connector", 0xefe6},               // cable
     {"calendar.badge.clock", 0xe878},          // event
-    {"checkmark", 0xe5ca},                     // check
-    {"chevron.left", 0xe5cb},                  // chevron_left
-    {"chevron.right", 0xe5cc},                 // chevron_right
+    {"checkmark", 0xe5ca, 1.3},                // check
+    {"chevron.left", 0xe5cb, 1.7},             // chevron_left
+    {"chevron.right", 0xe5cc, 1.7},            // chevron_right
     {"clock.arrow.circlepath", 0xe889},        // history
     {"computermouse", 0xe323},                 // mouse
     {"display", 0xe30c},                       // desktop_windows
     {"dot.radiowaves.left.and.right", 0xe51e}, // sensors
     {"envelope", 0xe158},                      // mail
     {"exclamationmark.circle", 0xe001},        // error_outline
+    {"exclamationmark.triangle", 0xe002},      // warning
     {"eye", 0xe8f4},                           // visibility
     {"eye.slash", 0xe8f5},                     // visibility_off
     {"gearshape", 0xe8b8},                     // settings
@@ -72,12 +79,11 @@ constexpr bool sorted() {
 }
 static_assert(sorted(), "the symbol table must stay sorted by name");
 
-char32_t codepoint(std::string_view name) {
-    const auto it =
-        std::lower_bound(table.begin(), table.end(), name,
-                         [](const Entry& entry, std::string_view key) { return entry.name < key; });
-    if (it != table.end() && it->name == name) return it->codepoint;
-    return codepoint("questionmark");
+const Entry& entry(std::string_view name) {
+    const auto it = std::lower_bound(table.begin(), table.end(), name,
+                                     [](const Entry& e, std::string_view key) { return e.name < key; });
+    if (it != table.end() && it->name == name) return *it;
+    return entry("questionmark");
 }
 
 QString family() {
@@ -89,24 +95,49 @@ QString family() {
     return loaded;
 }
 
+QFont glyphFont(qreal side, std::string_view name) {
+    QFont font(family());
+    font.setPixelSize(std::max(1, int(std::lround(side * entry(name).scale))));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
 } // namespace
 
 QString glyph(std::string_view name) {
-    const char32_t c = codepoint(name);
+    const char32_t c = entry(name).codepoint;
     return QString::fromUcs4(&c, 1);
 }
 
-void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& color) {
+void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& color, Weight weight) {
     const qreal side = std::min(rect.width(), rect.height());
     if (side <= 0) return;
-    QFont font(family());
-    font.setPixelSize(std::max(1, int(side)));
-    font.setStyleStrategy(QFont::NoFontMerging);
     painter.save();
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, glyph(name));
+    if (weight == Weight::regular) {
+        painter.setFont(glyphFont(side, name));
+        painter.setPen(color);
+        painter.drawText(rect, Qt::AlignCenter, glyph(name));
+    } else {
+        // The face comes in one weight: a heavier glyph is its outline stroked a little outside the fill.
+        painter.setPen(
+            QPen(color, side * entry(name).scale * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(color);
+        painter.drawPath(outline(rect, name));
+    }
     painter.restore();
+}
+
+QPainterPath outline(const QRectF& rect, std::string_view name) {
+    QPainterPath path;
+    const qreal side = std::min(rect.width(), rect.height());
+    if (side <= 0) return path;
+    const QFont font = glyphFont(side, name);
+    const QFontMetricsF metrics(font);
+    const QString text = glyph(name);
+    const QPointF origin(rect.center().x() - metrics.horizontalAdvance(text) / 2,
+                         rect.center().y() - metrics.height() / 2 + metrics.ascent());
+    path.addText(origin, font, text);
+    return path;
 }
 
 QIcon icon(std::string_view name, const QColor& color, int px) {
