@@ -1,5 +1,6 @@
 #include "Dormio/Core/ApplicationName.h"
 #include "Dormio/Core/CommandLine.h"
+#include "Dormio/Core/Display.h"
 #include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/RunMode.h"
 #include "Dormio/Core/SingleInstance.h"
@@ -12,12 +13,24 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 int runApplication(int argc, char** argv) {
     dormio::CommandLine::answerHelpOrVersion(argc, argv);
-    QApplication app(argc, argv);
+    if (!dormio::Display::isNamed(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(dormio::Display::noneSentence()));
+        return 1;
+    }
+    std::optional<QApplication> made;
+    {
+        const dormio::Display::OpeningGuard guard;
+        made.emplace(argc, argv);
+    }
+    QApplication& app = *made;
+    if (dormio::CommandLine::refuseTheRest(QCoreApplication::arguments()))
+        return dormio::CommandLine::refusedStatus;
     // A SIGTERM (a logout, a `kill`) quits as the Quit command does, from before the socket is claimed: the
     // socket is removed and the quit work runs however soon it comes.
     dormio::TerminateAsQuit::install();
