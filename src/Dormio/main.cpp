@@ -17,6 +17,16 @@
 
 namespace {
 
+QString notAnswering(std::optional<qint64> pid) {
+    if (!pid)
+        return QStringLiteral("Dormio is already running but isn’t answering. If it stays so, end it and "
+                              "start Dormio again.\n");
+    return QStringLiteral(
+               "Dormio is already running but isn’t answering (process %1). If it stays so, end it "
+               "with “kill %1” and start Dormio again.\n")
+        .arg(*pid);
+}
+
 int runApplication(int argc, char** argv) {
     dormio::CommandLine::answerHelpOrVersion(argc, argv);
     if (!dormio::Display::isNamed(argc, argv)) {
@@ -31,18 +41,27 @@ int runApplication(int argc, char** argv) {
     QApplication& app = *made;
     if (dormio::CommandLine::refuseTheRest(QCoreApplication::arguments()))
         return dormio::CommandLine::refusedStatus;
-    // A SIGTERM (a logout, a `kill`) quits as the Quit command does, from before the socket is claimed: the
-    // socket is removed and the quit work runs however soon it comes.
+    // SIGTERM (a logout, a `kill`), Ctrl+C and a closed terminal quit as the Quit command does, from before
+    // the socket is claimed: the socket is removed and the quit work runs however soon they come.
     dormio::TerminateAsQuit::install();
     dormio::Theme::install(app);
     const dormio::RunMode mode = dormio::chooseRunMode(dormio::processEnvironment);
 
     // A developer mode runs on its own, even beside the user's running copy.
     dormio::SingleInstance instance;
-    if (mode.kind == dormio::RunMode::Kind::normal && !instance.claim()) {
+    if (mode.kind == dormio::RunMode::Kind::normal) {
         // Said on the terminal, for a launch from a shell that would otherwise end without a word.
-        std::fputs("Dormio is already running: its window has been brought forward.\n", stderr);
-        return 0;
+        const dormio::SingleInstance::Claim claim = instance.claim();
+        switch (claim.outcome) {
+        case dormio::SingleInstance::Claim::Outcome::claimed:
+            break;
+        case dormio::SingleInstance::Claim::Outcome::handedOver:
+            std::fputs("Dormio is already running: its window has been brought forward.\n", stderr);
+            return 0;
+        case dormio::SingleInstance::Claim::Outcome::notAnswering:
+            std::fputs(qPrintable(notAnswering(claim.runningPid)), stderr);
+            return 1;
+        }
     }
 
     dormio::DormioApp dormio(dormio::Store::shared());

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLocalServer;
 
@@ -13,25 +14,39 @@ namespace dormio {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `socketPath` is the local socket the copies meet at; the default is per user.
-    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    // `socketPath` is the local socket the copies meet at; the default is per user. A running copy that has
+    // not answered within `answerTimeoutMs` is taken to be stopped or hung.
+    explicit SingleInstance(QString socketPath = defaultSocketPath(), int answerTimeoutMs = 3000,
+                            QObject* parent = nullptr);
 
     // In $XDG_RUNTIME_DIR, else in the temporary folder with the user id in its name.
     static QString defaultSocketPath();
 
-    // True when this process is now the running copy; false when another copy answered and was asked to
-    // show itself.
-    bool claim();
+    struct Claim {
+        enum class Outcome {
+            // This process is the running copy. It is also when the socket could not be made: two copies
+            // running beat none.
+            claimed,
+            // The running copy answered and shows its main window.
+            handedOver,
+            // A copy listens but never answered: stopped, or hung.
+            notAnswering,
+        };
+        Outcome outcome = Outcome::claimed;
+        std::optional<qint64> runningPid; // the running copy's process, where the system tells it
+    };
+    Claim claim();
 
 signals:
     // A later launch asked this copy to show itself.
     void activationRequested();
 
 private:
-    bool askRunningCopy();
+    std::optional<Claim> askRunningCopy();
     bool listen();
 
     QString path_;
+    int answerTimeoutMs_;
     QLocalServer* server_ = nullptr;
 };
 

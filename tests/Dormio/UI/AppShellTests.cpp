@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -17,17 +18,46 @@ using dormio::SingleInstance;
 
 namespace {
 
+using Outcome = SingleInstance::Claim::Outcome;
+
+// The running copy answers from its own event loop: here a thread's, while the test's thread launches.
 TEST(SingleInstance, ASecondLaunchAsksTheRunningCopyToShowItself) {
     QTemporaryDir dir;
     const QString path = dir.filePath("dormio.sock");
-    SingleInstance running(path);
-    ASSERT_TRUE(running.claim());
-    QSignalSpy shown(&running, &SingleInstance::activationRequested);
+    QThread thread;
+    thread.start();
+    auto* running = new SingleInstance(path);
+    running->moveToThread(&thread);
+    Outcome first = Outcome::notAnswering;
+    QMetaObject::invokeMethod(
+        running, [&] { first = running->claim().outcome; }, Qt::BlockingQueuedConnection);
+    ASSERT_EQ(first, Outcome::claimed);
+    QSignalSpy shown(running, &SingleInstance::activationRequested);
 
-    SingleInstance second(path);
-    EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(shown.wait(2000));
+    const SingleInstance::Claim second = SingleInstance(path).claim();
+    EXPECT_EQ(second.outcome, Outcome::handedOver);
+    EXPECT_EQ(second.runningPid, getpid());
+    EXPECT_TRUE(shown.count() == 1 || shown.wait(2000));
     EXPECT_EQ(shown.count(), 1);
+    QMetaObject::invokeMethod(
+        running, [&] { delete running; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+
+// A copy that listens but never answers, stopped or hung, is told apart from one that answers: here the
+// running copy's event loop does not run while the second launch waits.
+TEST(SingleInstance, ARunningCopyThatDoesNotAnswerIsNotTakenToHaveShownItself) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dormio.sock");
+    SingleInstance running(path, 100);
+    ASSERT_EQ(running.claim().outcome, Outcome::claimed);
+
+    const SingleInstance::Claim second = SingleInstance(path, 100).claim();
+    EXPECT_EQ(second.outcome, Outcome::notAnswering);
+    EXPECT_EQ(second.runningPid, getpid());
+    // It keeps its socket: the running copy is still the one.
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST(SingleInstance, ASocketLeftBehindByAnEndedCopyIsTakenOver) {
@@ -44,11 +74,11 @@ TEST(SingleInstance, ASocketLeftBehindByAnEndedCopyIsTakenOver) {
     close(fd);
     ASSERT_TRUE(QFile::exists(path));
 
-    SingleInstance next(path);
-    EXPECT_TRUE(next.claim());
+    SingleInstance next(path, 100);
+    EXPECT_EQ(next.claim().outcome, Outcome::claimed);
 
-    SingleInstance later(path);
-    EXPECT_FALSE(later.claim());
+    SingleInstance later(path, 100);
+    EXPECT_NE(later.claim().outcome, Outcome::claimed);
 }
 
 TEST(SingleInstance, TheDefaultSocketIsPerUser) {
