@@ -51,7 +51,7 @@ TEST_F(MenuCommandsTest, MenusHoldTheCommandsInOrderWithTheirShortcuts) {
     const std::pair<QAction*, const char*> shortcuts[] = {
         {commands->refresh, "Ctrl+R"},   {commands->lastNight, "Ctrl+1"}, {commands->history, "Ctrl+2"},
         {commands->rightNow, "Ctrl+3"},  {commands->battery, "Ctrl+4"},   {commands->previousNight, "Ctrl+["},
-        {commands->nextNight, "Ctrl+]"}, {commands->welcome, ""}};
+        {commands->nextNight, "Ctrl+]"}, {commands->settings, "Ctrl+,"}, {commands->welcome, ""}};
     for (const auto& [action, keys] : shortcuts) {
         EXPECT_EQ(action->shortcut(), QKeySequence(keys)) << action->text().toStdString();
         EXPECT_TRUE(action->isEnabled());
@@ -116,6 +116,9 @@ TEST_F(MenuCommandsTest, KeyboardShortcutsReachTheStore) {
     QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(store.page(), Page::night);
     EXPECT_EQ(store.selectedNightID(), nightID(1));
+    QSignalSpy settings(commands.get(), &DormioCommands::settingsRequested);
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settings.count(), 1);
 }
 
 TEST_F(MenuCommandsTest, WelcomeShowsTheTour) {

@@ -32,7 +32,8 @@ DormioCommands::DormioCommands(Store& store, QMainWindow* window) : QObject(wind
     QMenu* file = bar->addMenu("&File");
     refresh = add(file, "Refresh", command(Qt::Key_R), [this] { store_.refresh(true); });
     file->addSeparator();
-    settings = add(file, "Settings…", QKeySequence::Preferences, [this] { emit settingsRequested(); });
+    // The platform's Preferences key is empty on most Linux desktops: Ctrl+, as on the Mac.
+    settings = add(file, "Settings…", command(Qt::Key_Comma), [this] { emit settingsRequested(); });
     settings->setMenuRole(QAction::PreferencesRole);
     file->addSeparator();
     closeWindow = add(file, "Close Window", QKeySequence::Close, [window] { window->close(); });
