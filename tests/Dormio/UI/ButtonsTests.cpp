@@ -114,6 +114,30 @@ TEST(Buttons, TrackTheirPointerEvenWhenDisabledAndEaseTheHover) {
     EXPECT_NEAR(quit->hoverProgress(), 1, 1e-9);
 }
 
+// A hover only changes colours, so it eases in whether or not Reduce Motion is on.
+TEST(Buttons, HoverEasesInWithOrWithoutReduceMotion) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
+        Motion::setReduceMotion(reduce);
+        const test::SteppedClock time;
+        QWidget window;
+        window.resize(300, 100);
+        auto* button = new Button(QuietButtonStyle{Theme::ink, false}, "Quit", &window);
+        auto* row = new QWidget(&window);
+        row->setGeometry(100, 20, 180, 40);
+        RowHover* hover = RowHover::attach(row);
+        window.show();
+        test::enter(button);
+        test::enter(row);
+        time.advance(50ms);
+        EXPECT_GT(button->hoverProgress(), 0);
+        EXPECT_LT(button->hoverProgress(), 1);
+        EXPECT_GT(hover->highlight(), 0);
+        EXPECT_LT(hover->highlight(), 1);
+    }
+    Motion::setReduceMotion(std::nullopt);
+}
+
 TEST(Buttons, TheWholeSquareOfAnIconButtonTakesTheClick) {
     auto icon = std::unique_ptr<Button>(Button::withSymbol(IconButtonStyle{26}, "chevron.right"));
     icon->resize(icon->sizeHint());

@@ -106,13 +106,14 @@ void Button::paintEvent(QPaintEvent*) {
         text());
 }
 
+// A hover eases in and out under Reduce Motion too: it changes colours and moves nothing.
 void Button::enterEvent(QEnterEvent* event) {
-    hover_.animateTo(1, Motion::unlessReduced(Motion::snappy()));
+    hover_.animateTo(1, Motion::snappy());
     QAbstractButton::enterEvent(event);
 }
 
 void Button::leaveEvent(QEvent* event) {
-    hover_.animateTo(0, Motion::unlessReduced(Motion::snappy()));
+    hover_.animateTo(0, Motion::snappy());
     QAbstractButton::leaveEvent(event);
 }
 

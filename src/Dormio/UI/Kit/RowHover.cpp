@@ -19,12 +19,13 @@ RowHover* RowHover::attach(QWidget* row) {
 }
 
 bool RowHover::eventFilter(QObject*, QEvent* event) {
+    // The wash eases in and out under Reduce Motion too: it moves nothing.
     switch (event->type()) {
     case QEvent::Enter:
-        highlight_.animateTo(1, Motion::unlessReduced(Motion::snappy()));
+        highlight_.animateTo(1, Motion::snappy());
         break;
     case QEvent::Leave:
-        highlight_.animateTo(0, Motion::unlessReduced(Motion::snappy()));
+        highlight_.animateTo(0, Motion::snappy());
         break;
     case QEvent::Paint:
         // Drawn before the row paints itself, so the wash lies behind its content.
