@@ -257,6 +257,24 @@ TEST_F(MomentsTest, ALongNightIsCutToFourteenBehindShowAll) {
     }
 }
 
+// In a narrow logbook the morning line takes a second line rather than losing its end.
+TEST_F(MomentsTest, TheMorningLineWrapsInANarrowLog) {
+    MomentsLog log(nightOf(3));
+    log.resize(220, 600);
+    log.show();
+    QCoreApplication::processEvents();
+    const Label* morning = nullptr;
+    for (const QWidget* child : log.findChildren<QWidget*>())
+        if (const auto* label = dynamic_cast<const Label*>(child);
+            label && label->text().startsWith(QStringLiteral("Morning")))
+            morning = label;
+    ASSERT_NE(morning, nullptr);
+    const QStringList lines = morning->shownLines();
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), morning->text());
+    EXPECT_GE(morning->height(), int(2 * morning->textFont().lineSpacing()));
+}
+
 TEST_F(MomentsTest, TheInfoButtonAndTheDemoOpenOneMomentsRecordsAtATime) {
     QWidget page;
     page.resize(700, 300);

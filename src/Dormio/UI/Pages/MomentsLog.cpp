@@ -118,7 +118,7 @@ QWidget* MomentsLog::closingLine() {
     end_->setAlignment(Qt::AlignTrailing);
     end_->setFixedWidth(int(MomentRow::timeWidth));
     morning_ = new Label(QString(), Theme::Typo::small(), Theme::ink2);
-    morning_->setElide(Qt::ElideRight);
+    morning_->setWrapping(QWIDGETSIZE_MAX); // as many lines as it needs
     // Each label stands at its natural height, where its baseline lies its font's ascent below its top.
     const qreal endBaseline = end_->textFont().ascent();
     const qreal morningBaseline = morning_->textFont().ascent();
