@@ -70,19 +70,12 @@ TEST(DrainPlot, GridEveryFivePercentUpToTheTop) {
     // All drains 0: the median line lies on the baseline.
     EXPECT_EQ(ten.medianLine, QLineF(34, 120, 434, 120));
     EXPECT_EQ(ten.medianLabel.text, QStringLiteral("median 0%"));
-    EXPECT_EQ(ten.medianLabel.at, QPointF(234, 117)) << "before the last of two slots";
     EXPECT_EQ(ten.medianLabel.anchor, Charts::Anchor::bottomTrailing);
-    // Ending before the last slot, the label keeps clear of its stem; where it would not fit there (one
-    // night, or none) it ends at the plot's end.
-    for (const std::size_t nights : {1u, 2u, 7u, 14u, 60u}) {
+    // At the plot's right end, 3 points above the line, however many nights stand under it.
+    for (const std::size_t nights : {0u, 1u, 2u, 7u, 14u, 60u}) {
         const auto plot = DrainPlot::geometry(std::vector<Drain>(nights, Drain{4, 1}), size);
-        const double labelLeft = plot.medianLabel.at.x() - 6.0 * plot.medianLabel.text.size();
-        if (nights > 1) {
-            EXPECT_LT(plot.medianLabel.at.x(), plot.stems.back().line.x1()) << nights;
-        }
-        EXPECT_GE(labelLeft, plot.plot.left()) << nights;
+        EXPECT_EQ(plot.medianLabel.at, QPointF(434, plot.medianLine.y1() - 3)) << nights;
     }
-    EXPECT_EQ(DrainPlot::geometry({}, size).medianLabel.at.x(), 434);
 
     const auto fifteen = DrainPlot::geometry(drainsOf({11}), size);
     EXPECT_EQ(fifteen.grid.size(), 4u);
@@ -159,8 +152,17 @@ TEST(DrainPlot, StemsAndDotsInEachAppearancesPalette) {
         QColor median = palette.indigo;
         median.setAlphaF(0.6f);
         EXPECT_TRUE(test::near(test::probe(image, 36, 86.4), test::over(median, palette.card), 8));
-        EXPECT_TRUE(test::inkedIn(image, QRectF(280, 70, 54, 13), palette.indigo));
-        EXPECT_FALSE(test::inkedIn(image, QRectF(336, 70, 98, 13), palette.indigo));
+        // Its label at the plot's end, on a card-coloured backing that the last stem passes behind: the
+        // stem shows below the backing and not inside it.
+        const QRectF backing =
+            DrainPlot::medianBacking(DrainPlot::geometry(drains, size).medianLabel);
+        EXPECT_EQ(backing.right(), 434);
+        EXPECT_TRUE(test::inkedIn(image, backing, palette.indigo));
+        EXPECT_FALSE(test::inkedIn(image, QRectF(336, 70, 40, 13), palette.indigo));
+        ASSERT_LT(backing.left(), 384);
+        EXPECT_TRUE(test::near(test::probe(image, 384, backing.bottom() + 1),
+                               test::over(palette.ruleStrong, palette.card), 6));
+        EXPECT_EQ(test::probe(image, 384, backing.top() + 1), palette.card);
     }
 }
 

@@ -12,38 +12,32 @@ Font labelFont(qreal pixels, QFont::Weight weight) {
     return Theme::systemFont(pixels, weight, true);
 }
 
-void drawLabel(QPainter& painter, const Font& font, const QColor& color, const ChartLabel& label) {
-    const qreal width = font.width(label.text);
-    qreal left = label.at.x();
-    qreal baseline = label.at.y() + font.ascent(); // for a top edge
+QRectF labelBox(const Font& font, const ChartLabel& label) {
+    const QSizeF size(font.width(label.text), font.height());
+    const QPointF at = label.at;
     switch (label.anchor) {
     case Anchor::topCentre:
-        left -= width / 2;
-        break;
+        return {QPointF(at.x() - size.width() / 2, at.y()), size};
     case Anchor::topTrailing:
-        left -= width;
-        break;
+        return {QPointF(at.x() - size.width(), at.y()), size};
     case Anchor::bottomCentre:
-        left -= width / 2;
-        baseline = label.at.y() - font.descent();
-        break;
+        return {QPointF(at.x() - size.width() / 2, at.y() - size.height()), size};
     case Anchor::bottomLeading:
-        baseline = label.at.y() - font.descent();
-        break;
+        return {QPointF(at.x(), at.y() - size.height()), size};
     case Anchor::bottomTrailing:
-        left -= width;
-        baseline = label.at.y() - font.descent();
-        break;
+        return {QPointF(at.x() - size.width(), at.y() - size.height()), size};
     case Anchor::leadingCentre:
-        baseline = label.at.y() - font.height() / 2 + font.ascent();
-        break;
+        return {QPointF(at.x(), at.y() - size.height() / 2), size};
     case Anchor::trailingCentre:
-        left -= width;
-        baseline = label.at.y() - font.height() / 2 + font.ascent();
-        break;
+        return {QPointF(at.x() - size.width(), at.y() - size.height() / 2), size};
     }
+    return {at, size};
+}
+
+void drawLabel(QPainter& painter, const Font& font, const QColor& color, const ChartLabel& label) {
+    const QRectF box = labelBox(font, label);
     painter.setPen(color);
-    font.draw(painter, QPointF(left, baseline), label.text);
+    font.draw(painter, QPointF(box.left(), box.top() + font.ascent()), label.text);
 }
 
 QImage picture(QSizeF size, qreal ratio, const std::function<void(QPainter&)>& draw) {

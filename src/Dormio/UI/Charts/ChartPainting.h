@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainterPath>
+#include <QRectF>
 #include <functional>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace dormio::Charts {
 // The charts' labels: the system face's monospaced design at a fixed size.
 Font labelFont(qreal pixels, QFont::Weight weight);
 
-// Draws the label so that the anchored point of its box (as wide as its text, as high as the font's
-// line) sits on the label's point.
+// The label's box, as wide as its text and as high as the font's line, its anchored point on the label's
+// point.
+QRectF labelBox(const Font& font, const ChartLabel& label);
+// Draws the label in its box.
 void drawLabel(QPainter& painter, const Font& font, const QColor& color, const ChartLabel& label);
 
 // One path of separate lines, stroked at once.

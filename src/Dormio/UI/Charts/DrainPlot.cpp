@@ -23,6 +23,9 @@ int dayOfMonth(const std::string& dayID) {
     return dash == std::string::npos ? 0 : std::atoi(dayID.c_str() + dash + 1);
 }
 
+// How far the median label's backing reaches past its text on the left, so a stem stops short of it.
+constexpr qreal backingMargin = 3;
+
 QString wholePercent(double value) {
     return QString::number(qint64(std::llround(Charts::drawable(value)))) + QStringLiteral("%");
 }
@@ -77,14 +80,9 @@ Geometry geometry(const std::vector<Drain>& drains, QSizeF size) {
     const double middle = median(drains);
     const double slot = plot.width() / double(std::max<std::size_t>(drains.size(), 1));
     geometry.medianLine = QLineF(plot.left(), y(middle), plot.right(), y(middle));
-    const QString medianText = QStringLiteral("median ") + wholePercent(middle);
-    // The last night's stem would cross the label at the plot's end: the label ends before the last slot
-    // wherever it fits there.
-    const double labelWidth = 6.0 * double(medianText.size());
-    const double end = !drains.empty() && plot.right() - slot - labelWidth >= plot.left()
-                           ? plot.right() - slot
-                           : plot.right();
-    geometry.medianLabel = ChartLabel{medianText, QPointF(end, y(middle) - 3), Anchor::bottomTrailing};
+    // At the plot's end, right-aligned just above the line; the stems it stands over pass behind its backing.
+    geometry.medianLabel = ChartLabel{QStringLiteral("median ") + wholePercent(middle),
+                                      QPointF(plot.right(), y(middle) - 3), Anchor::bottomTrailing};
 
     const double high = threshold(middle);
     const bool days = drains.size() <= 14;
@@ -99,6 +97,10 @@ Geometry geometry(const std::vector<Drain>& drains, QSizeF size) {
         geometry.stems.push_back(std::move(stem));
     }
     return geometry;
+}
+
+QRectF medianBacking(const Charts::ChartLabel& label) {
+    return Charts::labelBox(font(), label).adjusted(-backingMargin, 0, 0, 0);
 }
 
 const Font& font() {
@@ -121,11 +123,15 @@ void paint(QPainter& painter, QSizeF size, const std::vector<Drain>& drains, con
     dashed.setDashPattern({4, 3});
     painter.setPen(dashed);
     painter.drawLine(plot.medianLine);
+
+    painter.setPen(Shapes::pen(palette.ruleStrong, 1));
+    for (const Stem& stem : plot.stems)
+        painter.drawLine(stem.line);
+    // The median's label on the card's own colour, over the stems that reach it and under their dots.
+    painter.fillRect(medianBacking(plot.medianLabel), palette.card);
     Charts::drawLabel(painter, font(), palette.indigo, plot.medianLabel);
 
     for (const Stem& stem : plot.stems) {
-        painter.setPen(Shapes::pen(palette.ruleStrong, 1));
-        painter.drawLine(stem.line);
         painter.setPen(Qt::NoPen);
         painter.setBrush(stem.high ? palette.rose : palette.ink);
         painter.drawEllipse(stem.dot);

@@ -62,6 +62,9 @@ Geometry geometry(const std::vector<Drain>& drains, QSizeF size);
 
 const Font& font(); // 9 px monospaced, for every text of the plot
 
+// The card-coloured ground under the median's label, which hides the stems that pass behind it.
+QRectF medianBacking(const Charts::ChartLabel& label);
+
 void paint(QPainter& painter, QSizeF size, const std::vector<Drain>& drains, const CanvasPalette& palette);
 
 // For assistive technology: "3 percent, 12 percent".
