@@ -165,6 +165,44 @@ TEST(Font, AFiguresNarrowSpaceTakesANarrowAdvance) {
     }
 }
 
+// The ink of `text` drawn alone in `font` at a baseline of 30: its bounding box, in pixels.
+QRect inkOf(const Font& font, const QString& text) {
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    font.draw(painter, {10, 30}, text);
+    painter.end();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 100) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A drop's minus in a figure reads as a minus: as wide as the plus, on the plus's bar, not a hyphen's short
+// dash; it takes a digit's cell like every character of the design.
+TEST(Font, AFiguresMinusIsAsWideAsThePlusAndOnItsBar) {
+    for (const qreal pixels : {11.5, 12.5, 17.0}) {
+        SCOPED_TRACE(pixels);
+        const Font mono = Theme::systemFont(pixels, QFont::Medium, true);
+        const QRect minus = inkOf(mono, QStringLiteral("\u2212"));
+        const QRect plus = inkOf(mono, QStringLiteral("+"));
+        const QRect hyphen = inkOf(mono, QStringLiteral("-"));
+        ASSERT_FALSE(minus.isEmpty());
+        EXPECT_NEAR(minus.left(), plus.left(), 1);
+        EXPECT_NEAR(minus.right(), plus.right(), 1);
+        EXPECT_NEAR(minus.center().y(), plus.center().y(), 1);
+        EXPECT_LE(minus.height(), hyphen.height() + 1);
+        EXPECT_GT(minus.width(), hyphen.width());
+        EXPECT_NEAR(mono.width(QStringLiteral("\u22125")), mono.width(QStringLiteral("05")), 0.01);
+        // What follows it stands a digit's cell on.
+        const QRect five = inkOf(mono, QStringLiteral("5"));
+        const QRect after = inkOf(mono, QStringLiteral("\u22125"));
+        EXPECT_NEAR(after.right(), five.right() + mono.width(QStringLiteral("0")), 1);
+    }
+}
+
 // "1 h 12 m" in running text never breaks inside; the lines keep the text's own spaces.
 TEST(Font, WrapsADurationInRunningTextAsOneWord) {
     const Font& body = Theme::Typo::body();

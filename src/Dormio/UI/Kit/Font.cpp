@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <cmath>
@@ -31,6 +32,21 @@ QFont makeFont(qreal pixels, std::optional<QFont::Weight> weight, Font::Design d
 }
 
 constexpr QChar narrowSpace(0x202F);
+constexpr QChar minusSign(0x2212);
+
+// The text in runs the face draws itself, each followed by the character the design draws in its stead
+// (none after the last run); a text with none of them is one run, not copied.
+template <typename Run> void eachRun(const QString& text, bool narrow, bool minus, Run run) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((narrow && c == narrowSpace) || (minus && c == minusSign)) {
+            run(text.mid(from, i - from), c);
+            from = i + 1;
+        }
+    }
+    run(from == 0 ? text : text.mid(from), QChar());
+}
 
 std::optional<qreal> narrowAdvance(qreal pixels, std::optional<QFont::Weight> weight, Font::Design design,
                                    qreal tracking) {
@@ -92,7 +108,26 @@ private:
 Font::Font(qreal pixels, std::optional<QFont::Weight> weight, Design design, qreal tracking)
     : pixels_(pixels), weight_(weight), design_(design), tracking_(tracking), scale_(wholeScale(pixels)),
       scaled_(makeFont(pixels * scale_, weight, design, tracking * scale_)), metrics_(scaled_),
-      narrow_(narrowAdvance(pixels * scale_, weight, design, tracking * scale_)) {}
+      narrow_(narrowAdvance(pixels * scale_, weight, design, tracking * scale_)),
+      minus_(ownMinus(scaled_, metrics_, design)) {}
+
+// The plus's bar, as wide as the plus and as thick as the hyphen's stroke, on the plus's middle: the
+// math axis, where a minus stands level with the plus and centred on the digits' height.
+// The outlines' own bounds: the metrics' "tight" boxes of these glyphs reach down to the baseline.
+std::optional<Font::Minus> Font::ownMinus(const QFont& font, const QFontMetricsF& metrics, Design design) {
+    if (design != Design::monospaced) return std::nullopt;
+    const auto outline = [&](const QString& glyph) {
+        QPainterPath path;
+        path.addText(0, 0, font, glyph);
+        return path.boundingRect();
+    };
+    const QRectF plus = outline(QStringLiteral("+"));
+    const QRectF hyphen = outline(QStringLiteral("-"));
+    if (plus.isEmpty() || hyphen.isEmpty()) return std::nullopt;
+    const qreal thickness = hyphen.height();
+    return Minus{metrics.horizontalAdvance(QLatin1Char('0')),
+                 QRectF(plus.left(), plus.center().y() - thickness / 2, plus.width(), thickness)};
+}
 
 QFont Font::nearest() const {
     return makeFont(pixels_, weight_, design_, tracking_);
@@ -104,11 +139,13 @@ qreal Font::width(const QString& text) const {
 }
 
 qreal Font::shapedWidth(const QString& text) const {
-    if (!narrow_ || !text.contains(narrowSpace)) return metrics_.horizontalAdvance(text) / scale_;
     qreal width = 0;
-    for (const QString& piece : text.split(narrowSpace))
-        width += metrics_.horizontalAdvance(piece);
-    return (width + *narrow_ * qreal(text.count(narrowSpace))) / scale_;
+    eachRun(text, narrow_.has_value(), minus_.has_value(), [&](const QString& run, QChar own) {
+        width += metrics_.horizontalAdvance(run);
+        if (own == narrowSpace) width += *narrow_;
+        if (own == minusSign) width += minus_->advance;
+    });
+    return width / scale_;
 }
 
 QString Font::elided(const QString& text, Qt::TextElideMode mode, qreal width) const {
@@ -151,15 +188,17 @@ void Font::draw(QPainter& painter, QPointF origin, const QString& text) const {
     painter.setFont(scaled_);
     painter.translate(origin);
     painter.scale(1 / scale_, 1 / scale_);
-    if (!narrow_ || !text.contains(narrowSpace)) {
-        painter.drawText(QPointF(0, 0), text);
-    } else {
-        qreal x = 0;
-        for (const QString& piece : text.split(narrowSpace)) {
-            painter.drawText(QPointF(x, 0), piece);
-            x += metrics_.horizontalAdvance(piece) + *narrow_;
+    qreal x = 0;
+    eachRun(text, narrow_.has_value(), minus_.has_value(), [&](const QString& run, QChar own) {
+        painter.drawText(QPointF(x, 0), run);
+        if (own.isNull()) return;
+        x += metrics_.horizontalAdvance(run);
+        if (own == narrowSpace) x += *narrow_;
+        if (own == minusSign) {
+            painter.fillRect(minus_->bar.translated(x, 0), painter.pen().brush());
+            x += minus_->advance;
         }
-    }
+    });
     painter.restore();
 }
 

@@ -6,11 +6,14 @@
 //
 // The monospaced face has no narrow no-break space (U+202F, between a figure and its "%"), and a fallback
 // face would give it a whole cell: the monospaced design measures and draws it at the system face's narrow
-// advance instead.
+// advance instead. Its minus sign (U+2212, before a drop) is drawn with the hyphen's short box, low down:
+// the monospaced design draws a minus of its own, as wide as the plus and on the plus's bar, in a digit's
+// cell.
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -51,6 +54,13 @@ public:
     void draw(QPainter& painter, QPointF origin, const QString& text) const;
 
 private:
+    // The minus drawn in place of the face's: its bar within a digit's cell, in the scaled font's pixels,
+    // relative to the cell's left end on the baseline.
+    struct Minus {
+        qreal advance;
+        QRectF bar;
+    };
+    static std::optional<Minus> ownMinus(const QFont& font, const QFontMetricsF& metrics, Design design);
     qreal shapedWidth(const QString& text) const;
     QStringList brokenLines(const QString& text, qreal width) const;
 
@@ -63,6 +73,7 @@ private:
     QFontMetricsF metrics_;
     // The advance a narrow no-break space takes, in the scaled font's pixels; none where the face has it.
     std::optional<qreal> narrow_;
+    std::optional<Minus> minus_; // in the monospaced design
 };
 
 } // namespace dormio
