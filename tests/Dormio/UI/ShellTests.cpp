@@ -78,6 +78,32 @@ TEST_F(ShellTest, TheBadgeRollsItsDigitsAndFades) {
     EXPECT_EQ(now->badgeOpacity(), 0);
 }
 
+// The count is rose whether or not its row is the page shown; the selected row's title turns white.
+TEST_F(ShellTest, TheBadgeIsRoseOnTheSelectedRowToo) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const test::AppearanceScope scope(appearance);
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(test::nameOf(appearance)) + (selected ? " selected" : " unselected"));
+            SidebarRow row(Page::now);
+            row.resize(200, SidebarRow::height);
+            row.setSelected(selected);
+            row.setBadge(8);
+            const QImage image = test::render(row, 2, Theme::panel.resolve(appearance));
+            // The badge's pixel nearest the rose, among those at the row's trailing end.
+            const QColor rose = Theme::rose.resolve(appearance);
+            int nearest = 255 * 3;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() - 2 * 20; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    nearest = std::min(nearest, std::abs(c.red() - rose.red()) +
+                                                    std::abs(c.green() - rose.green()) +
+                                                    std::abs(c.blue() - rose.blue()));
+                }
+            EXPECT_LE(nearest, 12);
+        }
+    }
+}
+
 TEST_F(ShellTest, TheFooterSaysWhetherAndHowOftenEnergyIsSampled) {
     testing::FakePlatform fake;
     Store& store = makeStore(fake.platform());
@@ -209,32 +235,87 @@ TEST_F(ShellTest, APageChangeMakesAFreshPage) {
     EXPECT_EQ(titles.at(1).at(0).toString(), "Right Now");
 }
 
-TEST_F(ShellTest, ANewPageFadesIn) {
+// The pixels a widget shows, with its children (a cross-fade's picture among them), as the window draws it.
+QImage shownImage(QWidget& widget) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels stand out from the paper.
+int inked(const QImage& image, const QColor& paper) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
+                         std::abs(c.blue() - paper.blue()) >
+                     24;
+        }
+    return count;
+}
+
+// The old page fades out over the new one as it shows: no frame of the change is bare paper, and half way
+// through both pages' pixels are there, mixed.
+TEST_F(ShellTest, APageChangeCrossFadesWithNoBlankFrame) {
     test::SteppedClock stepped;
+    const test::AppearanceScope light(Appearance::light);
     Store& store = makeStore();
+    store.setPage(Page::settings);
     PageHost host(store);
-    store.go(Page::battery);
+    host.resize(700, 500);
+    host.show();
+    stepped.advance(2s);
+    const QColor paper = Theme::paper.resolve(Appearance::light);
+    const QImage before = shownImage(host);
+
+    store.go(Page::night);
     EXPECT_EQ(host.fade(), 0);
-    EXPECT_NE(host.page()->graphicsEffect(), nullptr);
-    stepped.advance(100ms);
-    EXPECT_GT(host.fade(), 0);
-    stepped.advance(1s);
+    EXPECT_TRUE(shownImage(host) == before) << "the first frame is the old page alone";
+    QList<QImage> frames;
+    for (int i = 0; i < 40 && host.fade() < 1; ++i) {
+        stepped.advance(16ms);
+        frames << shownImage(host);
+    }
     EXPECT_EQ(host.fade(), 1);
-    EXPECT_EQ(host.page()->graphicsEffect(), nullptr); // at rest the page draws straight
+    stepped.advance(2s);
+    const QImage after = shownImage(host);
+    const int least = std::min(inked(before, paper), inked(after, paper));
+    ASSERT_GT(least, 1000);
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        EXPECT_GT(inked(frames[i], paper), least / 2) << "frame " << i;
+
+    // Half way: where only the old page had ink and where only the new one has, both show, faded.
+    const QImage& middle = frames[frames.size() / 4];
+    int oldOnly = 0, oldShown = 0, newOnly = 0, newShown = 0;
+    for (int y = 0; y < middle.height(); ++y)
+        for (int x = 0; x < middle.width(); ++x) {
+            const bool was = before.pixelColor(x, y) != paper, is = after.pixelColor(x, y) != paper;
+            const bool shows = middle.pixelColor(x, y) != paper;
+            if (was && !is) oldOnly += 1, oldShown += shows;
+            if (is && !was) newOnly += 1, newShown += shows;
+        }
+    EXPECT_GT(oldShown, oldOnly * 3 / 4);
+    EXPECT_GT(newShown, newOnly / 2);
 }
 
 // The spring takes about 0.42 s; under Reduce Motion a 0.2 s ease-in-out takes its place.
-TEST_F(ShellTest, UnderReduceMotionThePageFadesInAShortEase) {
+TEST_F(ShellTest, UnderReduceMotionThePagesCrossFadeInAShortEase) {
     test::SteppedClock stepped;
     Store& store = makeStore();
     PageHost host(store);
+    host.resize(400, 300);
+    host.show();
     for (bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced" : "spring");
         Motion::setReduceMotion(reduced);
         store.go(store.page() == Page::now ? Page::battery : Page::now);
-        stepped.advance(210ms);
+        EXPECT_EQ(host.fade(), 0);
+        stepped.advance(100ms);
+        EXPECT_GT(host.fade(), 0);
+        stepped.advance(110ms);
         EXPECT_EQ(host.fade() == 1, reduced);
         stepped.advance(1s);
+        EXPECT_EQ(host.fade(), 1);
     }
     Motion::setReduceMotion(std::nullopt);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 // Shows the page the store names, and only that one. A change of page makes a fresh view of the new page
-// (the old one goes with all it held) and fades it in. It passes on the title the page gives itself.
+// (the old one goes with all it held) and cross-fades: the old page as it last showed fades out over the new
+// one. It passes on the title the page gives itself.
 
 #include "Dormio/Core/Page.h"
-#include "Dormio/UI/Kit/Motion.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QVBoxLayout;
 
 namespace dormio {
@@ -25,7 +24,8 @@ public:
     Page shownPage() const { return shown_; }
     // The page's own window title, else its sidebar title.
     QString title() const;
-    qreal fade() const { return fade_.value(); }
+    // How far the cross-fade to the page shown has come: 0 shows only the old page, 1 only the new one.
+    qreal fade() const;
 
 signals:
     void titleChanged(const QString& title);
@@ -34,15 +34,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class CrossFade;
     void showPage();
-    void showFade(qreal opacity);
 
     Store& store_;
     QVBoxLayout* layout_;
     Page shown_;
     QPointer<QWidget> page_;
-    QPointer<QGraphicsOpacityEffect> effect_;
-    Motion::Value fade_;
+    QPointer<CrossFade> crossFade_;
 };
 
 } // namespace dormio

@@ -77,7 +77,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
         badgeWidth = badge.width(badgeText_);
         painter.save();
         painter.setOpacity(badgeOpacity_.value());
-        painter.setPen(selected_ ? QColor(Theme::white) : QColor(Theme::rose));
+        painter.setPen(QColor(Theme::rose)); // rose on the selected row's indigo too
         badgeChange_.draw(painter, badge, {frame.width() - inset - badgeWidth, baseline}, badgeText_);
         painter.restore();
     }
