@@ -6,6 +6,7 @@
 #include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/PageLabels.h"
 #include "Dormio/UI/Shell/RefreshButton.h"
+#include "Dormio/UI/Shell/PageHost.h"
 #include "Dormio/UI/Shell/RootView.h"
 #include "Dormio/UI/Shell/Sidebar.h"
 #include "Dormio/UI/Shell/SidebarRow.h"
@@ -140,6 +141,43 @@ TEST_F(KeyboardWalk, AClickGivesNoRing) {
     QTest::mouseClick(row(Page::history), Qt::LeftButton);
     for (const FocusRing* ring : window->findChildren<FocusRing*>())
         EXPECT_FALSE(ring->shown());
+}
+
+// The rows hold the focus as a list does: a page changed by a shortcut while a row has the focus takes the
+// focus, and the ring, to the selected row; a click in the page takes both out of the sidebar.
+TEST_F(KeyboardWalk, TheRingFollowsTheFocusThroughAPageChange) {
+    Store& store = openWindow();
+    const auto ringOn = [](QWidget* widget) {
+        const auto* ring = widget->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+        return ring && ring->shown();
+    };
+    const auto rings = [&] {
+        QList<QWidget*> shown;
+        for (FocusRing* ring : window->findChildren<FocusRing*>())
+            if (ring->shown()) shown << ring->parentWidget();
+        return shown;
+    };
+    press(Qt::Key_Tab); // away from where the window put its focus, and round again
+    tabTo(row(Page::night));
+    ASSERT_TRUE(ringOn(row(Page::night)));
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(store.page(), Page::history);
+    EXPECT_EQ(focus(), row(Page::history));
+    EXPECT_EQ(rings(), QList<QWidget*>{row(Page::history)});
+
+    // The focus a click gave moves with the selection too, still without a ring.
+    QTest::mouseClick(row(Page::battery), Qt::LeftButton);
+    press(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(focus(), row(Page::now));
+    EXPECT_TRUE(rings().isEmpty());
+
+    tabTo(row(Page::settings));
+    press(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_EQ(rings(), QList<QWidget*>{row(Page::night)});
+    QWidget* page = window->rootView()->pageHost()->page();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() - 40, page->height() - 10));
+    EXPECT_TRUE(rings().isEmpty());
+    EXPECT_FALSE(window->rootView()->sidebar()->isAncestorOf(focus()));
 }
 
 TEST_F(KeyboardWalk, ReturnAndSpaceActOnWhatHasTheFocus) {

@@ -49,6 +49,8 @@ private:
 PageHost::PageHost(Store& store, QWidget* parent)
     : QWidget(parent), store_(store), layout_(new QVBoxLayout(this)), shown_(store.page()) {
     layout_->setContentsMargins(0, 0, 0, 0);
+    // A click on a page's text or ground takes the keyboard focus out of the sidebar, and its ring with it.
+    setFocusPolicy(Qt::ClickFocus);
     connect(&store_, &Store::pageChanged, this, &PageHost::showPage);
     showPage();
 }

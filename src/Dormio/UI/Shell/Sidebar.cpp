@@ -1,6 +1,7 @@
 #include "Dormio/UI/Shell/Sidebar.h"
 
 #include "Dormio/Core/Store.h"
+#include "Dormio/UI/Kit/FocusRing.h"
 #include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Shell/SidebarFooter.h"
@@ -65,9 +66,17 @@ Page Sidebar::selected() const {
     return store_.page();
 }
 
+// The sidebar holds the keyboard focus as a list does, on its selected row: a page changed from the menu
+// or by a shortcut while a row has the focus takes the focus (and its ring, if it showed one) along.
 void Sidebar::showPage() {
-    for (SidebarRow* row : rows_)
+    SidebarRow* focused = nullptr;
+    for (SidebarRow* row : rows_) {
         row->setSelected(row->page() == store_.page());
+        if (row->hasFocus()) focused = row;
+    }
+    if (!focused || focused->selected()) return;
+    const auto* ring = focused->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+    row(store_.page())->setFocus(ring && ring->shown() ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 void Sidebar::showHolders() {

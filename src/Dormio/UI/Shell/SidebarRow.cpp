@@ -27,6 +27,8 @@ SidebarRow::SidebarRow(Page page, QWidget* parent)
                QStringLiteral("side-") + QString::fromUtf8(rawValue(page).data(), rawValue(page).size()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FocusRing::attach(this, Theme::Radius::control);
+    // A click puts the focus on the row, as on a list, and takes the keyboard's ring off the row it left.
+    setFocusPolicy(Qt::StrongFocus);
     RowHover::attach(this);
 }
 
