@@ -107,6 +107,31 @@ TEST_F(StatusDotTest, DrawsTheDotAndItsSteadyRing) {
     }
 }
 
+// A dot at the very edge of its row, as in the sidebar's footer, keeps its whole ring and pulse: the halo
+// stands in an ancestor with room for it, over the dot wherever the row moves.
+TEST_F(StatusDotTest, ADotAtItsRowsEdgeKeepsItsWholeRing) {
+    const test::AppearanceScope light(Appearance::light);
+    const QColor paper = Theme::paper.resolve(Appearance::light);
+    QWidget host;
+    host.resize(80, 60);
+    auto* row = new QWidget(&host);
+    row->setGeometry(20, 20, 40, 7);
+    auto* made = new StatusDot(Theme::indigo, false, row);
+    made->move(0, 0);
+    host.show();
+    QApplication::processEvents();
+    const QColor ring = test::over(Theme::indigo.opacity(0.35).resolve(Appearance::light), paper);
+    for (const QPoint at : {QPoint(20, 20), QPoint(30, 34)}) {
+        SCOPED_TRACE(::testing::Message() << "row at " << at.x() << ", " << at.y());
+        row->move(at);
+        const QImage image = test::render(host, 2, paper);
+        const QPointF centre = QPointF(at) + QPointF(3.5, 3.5);
+        for (const QPointF side : {QPointF(-4.25, 0), QPointF(4.25, 0), QPointF(0, -4.25), QPointF(0, 4.25)})
+            EXPECT_TRUE(test::near(test::probe(image, centre.x() + side.x(), centre.y() + side.y()), ring, 3))
+                << side.x() << ", " << side.y();
+    }
+}
+
 TEST_F(StatusDotTest, APulseGrowsTheHaloWhileItFades) {
     QImage early(40, 40, QImage::Format_ARGB32_Premultiplied), late = early;
     for (auto& [image, phase] : {std::pair<QImage&, qreal>{early, 0.1}, {late, 0.8}}) {

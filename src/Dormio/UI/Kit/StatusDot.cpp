@@ -20,8 +20,9 @@ constexpr std::chrono::milliseconds pulseInterval{200};
 
 } // namespace
 
-// The halo reaches well past the dot's 7 px, so the dot is drawn by a sibling as large as the halo that
-// stands over it and lets every click through.
+// The halo reaches well past the dot's 7 px, so the dot is drawn by a widget as large as the halo that
+// stands over it and lets every click through. It lives in the nearest of the dot's ancestors that holds
+// it whole: a dot at the edge of its own row would have its ring cut off there.
 class StatusDot::Halo : public QWidget {
 public:
     Halo(StatusDot* dot) : dot_(dot), pulse_(this, Motion::easeOut(1.6), false, pulseInterval) {
@@ -35,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre = dot_->centreInHost() - QPointF(pos());
+        const QPointF centre = dot_->centreIn(parentWidget()) - QPointF(pos());
         StatusDot::paint(painter, centre, dot_->color_,
                          pulse_.running() ? std::optional(pulse_.phase()) : std::nullopt);
     }
@@ -54,6 +55,19 @@ StatusDot::StatusDot(DynamicColor color, bool live, QWidget* parent)
 
 StatusDot::~StatusDot() {
     delete halo_;
+}
+
+bool StatusDot::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+        follow();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void StatusDot::setColor(DynamicColor color) {
@@ -100,15 +114,36 @@ bool StatusDot::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-QPointF StatusDot::centreInHost() const {
-    return QRectF(parentWidget() ? geometry() : rect()).center();
+QPointF StatusDot::centreIn(const QWidget* ancestor) const {
+    const QPointF centre = QRectF(rect()).center();
+    return ancestor && ancestor != this ? mapTo(ancestor, centre) : centre;
 }
 
-// Keeps the halo over the dot in the dot's parent, as visible as the dot, and decides on the pulse.
+// The nearest ancestor whose frame holds the whole halo, else the outermost one in the dot's window.
+QWidget* StatusDot::haloHost() const {
+    QWidget* host = parentWidget();
+    if (!host) return const_cast<StatusDot*>(this);
+    const QSizeF side(halo_->width(), halo_->height());
+    for (;; host = host->parentWidget()) {
+        const QRectF halo(centreIn(host) - QPointF(side.width(), side.height()) / 2, side);
+        if (QRectF(host->rect()).contains(halo) || host->isWindow() || !host->parentWidget()) return host;
+    }
+}
+
+// Keeps the halo over the dot, as visible as the dot, and decides on the pulse. Every ancestor is watched:
+// a move of one moves the dot under the halo, and a new parent or size may give the halo another host.
 void StatusDot::follow() {
-    QWidget* host = parentWidget() ? parentWidget() : this;
+    QWidget* host = haloHost();
     if (halo_->parentWidget() != host) halo_->setParent(host);
-    halo_->move((centreInHost() - QPointF(halo_->width(), halo_->height()) / 2).toPoint());
+    for (const QPointer<QWidget>& watched : watched_)
+        if (watched) watched->removeEventFilter(this);
+    watched_.clear();
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        watched_.append(ancestor);
+        if (ancestor->isWindow()) break;
+    }
+    halo_->move((centreIn(host) - QPointF(halo_->width(), halo_->height()) / 2).toPoint());
     halo_->setVisible(isVisible());
     if (isVisible()) halo_->raise();
     // Reduce Motion is asked as the dot comes on screen, and whenever its input changes; the instant clock

@@ -5,6 +5,8 @@
 #include "Dormio/UI/Kit/Motion.h"
 #include "Dormio/UI/Kit/Theme.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -33,15 +35,19 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Halo;
     void follow();
-    QPointF centreInHost() const; // the dot's centre in the halo's parent
+    QWidget* haloHost() const;
+    QPointF centreIn(const QWidget* ancestor) const; // the dot's centre
+
 
     DynamicColor color_;
     bool live_;
     Halo* halo_;
+    QList<QPointer<QWidget>> watched_; // the dot's ancestors
 };
 
 } // namespace dormio
