@@ -154,8 +154,7 @@ TEST(DrainPlot, StemsAndDotsInEachAppearancesPalette) {
         EXPECT_TRUE(test::near(test::probe(image, 36, 86.4), test::over(median, palette.card), 8));
         // Its label at the plot's end, on a card-coloured backing that the last stem passes behind: the
         // stem shows below the backing and not inside it.
-        const QRectF backing =
-            DrainPlot::medianBacking(DrainPlot::geometry(drains, size).medianLabel);
+        const QRectF backing = DrainPlot::medianBacking(DrainPlot::geometry(drains, size).medianLabel);
         EXPECT_EQ(backing.right(), 434);
         EXPECT_TRUE(test::inkedIn(image, backing, palette.indigo));
         EXPECT_FALSE(test::inkedIn(image, QRectF(336, 70, 40, 13), palette.indigo));

@@ -4,9 +4,9 @@
 
 #include "Dormio/UI/Kit/FocusRing.h"
 #include "Dormio/UI/Shell/MainWindow.h"
+#include "Dormio/UI/Shell/PageHost.h"
 #include "Dormio/UI/Shell/PageLabels.h"
 #include "Dormio/UI/Shell/RefreshButton.h"
-#include "Dormio/UI/Shell/PageHost.h"
 #include "Dormio/UI/Shell/RootView.h"
 #include "Dormio/UI/Shell/Sidebar.h"
 #include "Dormio/UI/Shell/SidebarRow.h"

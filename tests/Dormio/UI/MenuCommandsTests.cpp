@@ -51,7 +51,7 @@ TEST_F(MenuCommandsTest, MenusHoldTheCommandsInOrderWithTheirShortcuts) {
     const std::pair<QAction*, const char*> shortcuts[] = {
         {commands->refresh, "Ctrl+R"},   {commands->lastNight, "Ctrl+1"}, {commands->history, "Ctrl+2"},
         {commands->rightNow, "Ctrl+3"},  {commands->battery, "Ctrl+4"},   {commands->previousNight, "Ctrl+["},
-        {commands->nextNight, "Ctrl+]"}, {commands->settings, "Ctrl+,"}, {commands->welcome, ""}};
+        {commands->nextNight, "Ctrl+]"}, {commands->settings, "Ctrl+,"},  {commands->welcome, ""}};
     for (const auto& [action, keys] : shortcuts) {
         EXPECT_EQ(action->shortcut(), QKeySequence(keys)) << action->text().toStdString();
         EXPECT_TRUE(action->isEnabled());

@@ -43,7 +43,6 @@ private:
     QWidget* haloHost() const;
     QPointF centreIn(const QWidget* ancestor) const; // the dot's centre
 
-
     DynamicColor color_;
     bool live_;
     Halo* halo_;
