@@ -21,6 +21,15 @@ bool Reader::literal(std::string_view word) {
     return true;
 }
 
+bool Reader::member(char separator, std::string_view name) {
+    const std::size_t size = name.size() + 4;
+    if (std::size_t(end_ - p_) < size || p_[0] != separator || p_[1] != '"' ||
+        std::string_view(p_ + 2, name.size()) != name || p_[size - 2] != '"' || p_[size - 1] != ':')
+        return false;
+    p_ += size;
+    return true;
+}
+
 bool Reader::string(std::string& out) {
     if (p_ == end_ || *p_ != '"') return false;
     out.clear();

@@ -23,6 +23,10 @@ public:
     // The exact text `word` next, passed over.
     bool literal(std::string_view word);
 
+    // An object's member named `name` next, up to its value: `separator` ('{' for the first member, ','
+    // for any other), the name in quotes, the colon.
+    bool member(char separator, std::string_view name);
+
     // A string without control bytes, its bytes beyond ASCII well-formed UTF-8, its escapes read; a
     // surrogate is left to the general reader, which pairs them.
     bool string(std::string& out);

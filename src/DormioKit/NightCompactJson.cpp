@@ -1,11 +1,14 @@
 #include "DormioKit/NightCompactJson.h"
 
 #include "DormioKit/CompactJson.h"
+#include "DormioKit/EnumJson.h"
+#include "DormioKit/NightFields.h"
 
 #include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 
 namespace dormio::NightCompactJson {
 
@@ -69,61 +72,7 @@ private:
     std::string scratch_;
 };
 
-bool date(Reader& in, Date& value) {
-    return in.number(value.seconds);
-}
-
-// An optional member: absent unless the text goes on with its name.
-bool optionalText(Reader& in, std::string_view name, std::optional<SharedText>& value) {
-    if (!in.literal(name)) return true;
-    return in.text(value.emplace());
-}
-
-bool state(Reader& in, PowerState& value) {
-    std::string read;
-    if (!in.string(read)) return false;
-    const auto state = powerStateFromRaw(read);
-    if (state) value = *state;
-    return state.has_value();
-}
-
-bool kind(Reader& in, NightEvent::Kind& value) {
-    std::string read;
-    if (!in.string(read)) return false;
-    const auto kind = nightEventKindFromRaw(read);
-    if (kind) value = *kind;
-    return kind.has_value();
-}
-
-bool record(Reader& in, Segment& segment) {
-    return in.literal("{\"end\":") && date(in, segment.end) && in.literal(",\"start\":") &&
-           date(in, segment.start) && in.literal(",\"state\":") && state(in, segment.state) &&
-           in.literal("}");
-}
-
-bool record(Reader& in, BatteryPoint& point) {
-    return in.literal("{\"charge\":") && in.integer(point.charge) && in.literal(",\"date\":") &&
-           date(in, point.date) && in.literal("}");
-}
-
-bool record(Reader& in, NightEvent& event) {
-    if (!in.literal("{")) return false;
-    if (in.literal("\"charge\":") && (!in.integer(event.charge.emplace()) || !in.literal(","))) return false;
-    if (!optionalText(in, "\"culprit\":", event.culprit) || (event.culprit && !in.literal(","))) return false;
-    return in.literal("\"date\":") && date(in, event.date) && in.literal(",\"duration\":") &&
-           in.number(event.duration) && in.literal(",\"kind\":") && kind(in, event.kind) &&
-           in.literal(",\"label\":") && in.text(event.label) && in.literal(",\"raw\":") &&
-           in.text(event.raw) && optionalText(in, ",\"scheduledBy\":", event.scheduledBy) &&
-           in.literal(",\"symbol\":") && in.text(event.symbol) && in.literal("}");
-}
-
-bool record(Reader& in, KeptAwake& kept) {
-    return in.literal("{\"detail\":") && in.string(kept.detail) && in.literal(",\"process\":") &&
-           in.string(kept.process) && in.literal(",\"seconds\":") && in.number(kept.seconds) &&
-           in.literal(",\"type\":") && in.string(kept.type) && in.literal("}");
-}
-
-bool record(Reader& in, Night& night);
+template <typename Record> bool record(Reader& in, Record& record);
 
 void unheeded(const char*) {}
 
@@ -140,15 +89,58 @@ bool array(Reader& in, std::vector<Record>& records, Read read = unheeded) {
     return in.literal("]");
 }
 
-bool record(Reader& in, Night& night) {
-    return in.literal("{\"battery\":") && array(in, night.battery) && in.literal(",\"end\":") &&
-           date(in, night.end) && in.literal(",\"events\":") && array(in, night.events) &&
-           in.literal(",\"hasBattery\":") && in.boolean(night.hasBattery) && in.literal(",\"id\":") &&
-           in.string(night.id) && in.literal(",\"inProgress\":") && in.boolean(night.inProgress) &&
-           in.literal(",\"isDemo\":") && in.boolean(night.isDemo) && in.literal(",\"keptAwake\":") &&
-           array(in, night.keptAwake) && in.literal(",\"pluggedIn\":") && in.boolean(night.pluggedIn) &&
-           in.literal(",\"segments\":") && array(in, night.segments) && in.literal(",\"start\":") &&
-           date(in, night.start) && in.literal("}");
+bool value(Reader& in, Date& date) {
+    return in.number(date.seconds);
+}
+bool value(Reader& in, double& number) {
+    return in.number(number);
+}
+bool value(Reader& in, int64_t& number) {
+    return in.integer(number);
+}
+bool value(Reader& in, bool& value) {
+    return in.boolean(value);
+}
+bool value(Reader& in, std::string& text) {
+    return in.string(text);
+}
+bool value(Reader& in, SharedText& text) {
+    return in.text(text);
+}
+template <typename Record> bool value(Reader& in, std::vector<Record>& records) {
+    return array(in, records);
+}
+
+template <typename Enum>
+requires std::is_enum_v<Enum>
+bool value(Reader& in, Enum& value) {
+    std::string text;
+    if (!in.string(text)) return false;
+    const std::optional<Enum> read = fromRawValue<Enum>(text);
+    if (read) value = *read;
+    return read.has_value();
+}
+
+// A member the record always has; `first` until one is read.
+template <typename Value> bool member(Reader& in, std::string_view name, bool& first, Value& read) {
+    if (!in.member(first ? '{' : ',', name)) return false;
+    first = false;
+    return value(in, read);
+}
+
+// An optional member: absent unless the text goes on with its name.
+template <typename Value>
+bool member(Reader& in, std::string_view name, bool& first, std::optional<Value>& read) {
+    if (!in.member(first ? '{' : ',', name)) return true;
+    first = false;
+    return value(in, read.emplace());
+}
+
+template <typename Record> bool record(Reader& in, Record& record) {
+    bool first = true;
+    const bool members = NightFields::all<Record>(
+        [&](const auto& field) { return member(in, field.name, first, record.*field.member); });
+    return members && in.literal(first ? "{}" : "}");
 }
 
 } // namespace

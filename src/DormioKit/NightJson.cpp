@@ -1,5 +1,6 @@
 #include "DormioKit/NightJson.h"
 
+#include "DormioKit/NightFields.h"
 #include "DormioKit/StoredJson.h"
 
 #include <algorithm>
@@ -11,110 +12,61 @@ namespace {
 using namespace StoredJson;
 
 // A night's text exactly as the compact text of its tree would read, written without the tree: members in
-// the order the tree keeps them (by name), every value through the library's own serializer, and text
-// that needs no escaping copied as it is.
+// the order the tree keeps them (by name, as the field lists are), every number through the library's own
+// serializer, and text that needs no escaping copied as it is.
 class NightWriter {
 public:
     explicit NightWriter(std::string& out)
         : out_(out), values_(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
                              Json::error_handler_t::replace) {}
 
-    void write(const Night& night) {
-        open('{');
-        array("battery", night.battery);
-        number("end", night.end.seconds);
-        array("events", night.events);
-        boolean("hasBattery", night.hasBattery);
-        text("id", night.id);
-        boolean("inProgress", night.inProgress);
-        boolean("isDemo", night.isDemo);
-        array("keptAwake", night.keptAwake);
-        boolean("pluggedIn", night.pluggedIn);
-        array("segments", night.segments);
-        number("start", night.start.seconds);
+    template <typename Record> void write(const Record& record) {
+        bool first = true;
+        out_ += '{';
+        NightFields::forEach<Record>([&](const auto& field) {
+            const auto& value = record.*field.member;
+            if (!present(value)) return;
+            if (!first) out_ += ',';
+            first = false;
+            out_ += '"';
+            out_ += field.name;
+            out_ += "\":";
+            put(value);
+        });
         out_ += '}';
     }
 
 private:
-    void write(const Segment& segment) {
-        open('{');
-        number("end", segment.end.seconds);
-        number("start", segment.start.seconds);
-        text("state", rawValue(segment.state));
-        out_ += '}';
+    template <typename Value> static bool present(const Value&) { return true; }
+    template <typename Value> static bool present(const std::optional<Value>& value) {
+        return value.has_value();
     }
 
-    void write(const BatteryPoint& point) {
-        open('{');
-        value("charge", Json(point.charge));
-        number("date", point.date.seconds);
-        out_ += '}';
-    }
+    template <typename Value> void put(const std::optional<Value>& value) { put(*value); }
 
-    void write(const NightEvent& event) {
-        open('{');
-        if (event.charge) value("charge", Json(*event.charge));
-        if (event.culprit) text("culprit", *event.culprit);
-        number("date", event.date.seconds);
-        number("duration", event.duration);
-        text("kind", rawValue(event.kind));
-        text("label", event.label);
-        text("raw", event.raw);
-        if (event.scheduledBy) text("scheduledBy", *event.scheduledBy);
-        text("symbol", event.symbol);
-        out_ += '}';
-    }
-
-    void write(const KeptAwake& kept) {
-        open('{');
-        text("detail", kept.detail);
-        text("process", kept.process);
-        number("seconds", kept.seconds);
-        text("type", kept.type);
-        out_ += '}';
-    }
-
-    void open(char bracket) {
-        out_ += bracket;
-        first_ = true;
-    }
-
-    void key(std::string_view name) {
-        out_ += first_ ? "\"" : ",\"";
-        out_ += name;
-        out_ += "\":";
-        first_ = false;
-    }
-
-    template <typename Record> void array(std::string_view name, const std::vector<Record>& records) {
-        key(name);
+    template <typename Record> void put(const std::vector<Record>& records) {
         out_ += '[';
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (i > 0) out_ += ',';
             write(records[i]);
         }
         out_ += ']';
-        first_ = false;
     }
 
-    void value(std::string_view name, const Json& value) {
-        key(name);
-        values_.dump(value, false, false, 0);
-    }
-
-    void number(std::string_view name, double number) { value(name, finite(number)); }
-
-    void boolean(std::string_view name, bool value) {
-        key(name);
-        out_ += value ? "true" : "false";
-    }
+    void put(Date date) { put(date.seconds); }
+    void put(double number) { values_.dump(finite(number), false, false, 0); }
+    void put(int64_t number) { values_.dump(Json(number), false, false, 0); }
+    void put(bool value) { out_ += value ? "true" : "false"; }
+    void put(PowerState state) { put(rawValue(state)); }
+    void put(NightEvent::Kind kind) { put(rawValue(kind)); }
+    void put(const SharedText& text) { put(text.view()); }
+    void put(const std::string& text) { put(std::string_view(text)); }
 
     // Printable ASCII other than a quote or a backslash stands in the text as it is.
-    void text(std::string_view name, std::string_view text) {
+    void put(std::string_view text) {
         const bool plain = std::all_of(text.begin(), text.end(),
                                        [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
-        if (!plain) return value(name, Json(text));
-        key(name);
+        if (!plain) return values_.dump(Json(text), false, false, 0);
         out_ += '"';
         out_ += text;
         out_ += '"';
@@ -122,7 +74,6 @@ private:
 
     std::string& out_;
     nlohmann::detail::serializer<Json> values_;
-    bool first_ = true;
 };
 
 } // namespace

@@ -1,8 +1,12 @@
+#include "DormioKit/EnumJson.h"
 #include "DormioKit/NightCompactJson.h"
+#include "DormioKit/NightFields.h"
 #include "DormioKit/NightJson.h"
 #include "DormioKit/StoredJson.h"
 
+#include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace dormio {
@@ -11,106 +15,80 @@ namespace {
 
 using namespace StoredJson;
 
-// The members of each record, in the order of its slots. A member that is missing reads as null: both fail a
-// required member and leave an optional one absent.
-constexpr std::array<std::string_view, 11> nightMembers{"id",        "start",   "end",        "segments",
-                                                        "events",    "battery", "hasBattery", "pluggedIn",
-                                                        "keptAwake", "isDemo",  "inProgress"};
-enum NightMember {
-    id,
-    start,
-    end,
-    segments,
-    events,
-    battery,
-    hasBattery,
-    pluggedIn,
-    keptAwake,
-    isDemo,
-    inProgress
+template <typename Value> struct IsList : std::false_type {};
+template <typename Record> struct IsList<std::vector<Record>> : std::true_type {};
+
+template <typename Field>
+constexpr bool holdsRecords = IsList<typename std::remove_cvref_t<Field>::Value>::value;
+
+constexpr std::size_t mostFields =
+    std::max({NightFields::count<Night>, NightFields::count<Segment>, NightFields::count<BatteryPoint>,
+              NightFields::count<NightEvent>, NightFields::count<KeptAwake>});
+
+// The values of one object's members by field, in the order of the record's fields; a member that is
+// missing is null, which fails a member the record needs and leaves an optional one absent.
+using Slots = std::array<Json, mostFields>;
+
+// The place of `name` among the record's fields; -1 for a name the record does not know.
+template <typename Record> int fieldIndex(std::string_view name) {
+    int index = -1, i = 0;
+    NightFields::forEach<Record>([&](const auto& field) {
+        if (field.name == name) index = i;
+        ++i;
+    });
+    return index;
+}
+
+// Calls `visit` with the night's field at `index`.
+template <typename Visit> void atNightField(int index, Visit&& visit) {
+    int i = 0;
+    NightFields::forEach<Night>([&](const auto& field) {
+        if (i++ == index) visit(field);
+    });
+}
+
+// Whether the night's field at `index` holds records.
+bool isList(int index) {
+    bool list = false;
+    atNightField(index, [&](const auto& field) { list = holdsRecords<decltype(field)>; });
+    return list;
+}
+
+// A record from its slots. Texts are moved out of them; equal texts of the read share one copy.
+class Records {
+public:
+    template <typename Record> Record record(Slots& slots) {
+        Record record;
+        int i = 0;
+        NightFields::forEach<Record>(
+            [&](const auto& field) { read(slots[std::size_t(i++)], record.*field.member); });
+        return record;
+    }
+
+    template <typename Value> void read(Json& json, Value& value) { this->value(json, value); }
+
+    // Missing or null reads as absent.
+    template <typename Value> void read(Json& json, std::optional<Value>& value) {
+        if (!json.is_null()) this->value(json, value.emplace());
+    }
+
+private:
+    void value(Json& json, Date& value) { value = date(json); }
+    void value(Json& json, double& value) { value = number(json); }
+    void value(Json& json, int64_t& value) { value = wholeNumber(json); }
+    void value(Json& json, bool& value) { value = boolean(json); }
+    void value(Json& json, SharedText& value) { value = texts_.intern(string(json)); }
+    void value(Json& json, std::string& value) {
+        string(json); // the check
+        value = std::move(json.get_ref<std::string&>());
+    }
+
+    template <typename Enum>
+    requires std::is_enum_v<Enum>
+    void value(Json& json, Enum& value) { value = json.get<Enum>(); }
+
+    SharedTextPool texts_;
 };
-constexpr std::array<std::string_view, 3> segmentMembers{"start", "end", "state"};
-constexpr std::array<std::string_view, 2> batteryMembers{"date", "charge"};
-constexpr std::array<std::string_view, 9> eventMembers{"date",     "kind",   "label",       "symbol", "raw",
-                                                       "duration", "charge", "scheduledBy", "culprit"};
-constexpr std::array<std::string_view, 4> keptAwakeMembers{"process", "detail", "type", "seconds"};
-
-using Slots = std::array<Json, 11>;
-
-template <std::size_t N> int slotOf(const std::array<std::string_view, N>& members, std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (members[i] == name) return int(i);
-    return -1;
-}
-
-bool isArrayMember(int member) {
-    return member == segments || member == events || member == battery || member == keptAwake;
-}
-
-PowerState readState(const Json& value) {
-    if (auto state = powerStateFromRaw(string(value))) return *state;
-    throw Malformed{};
-}
-
-NightEvent::Kind readKind(const Json& value) {
-    if (auto kind = nightEventKindFromRaw(string(value))) return *kind;
-    throw Malformed{};
-}
-
-std::string take(Json& value) {
-    string(value); // the check
-    return std::move(value.get_ref<std::string&>());
-}
-
-SharedText shared(const Json& value, SharedTextPool& texts) {
-    return texts.intern(string(value));
-}
-
-std::optional<SharedText> sharedOptional(const Json& value, SharedTextPool& texts) {
-    if (value.is_null()) return std::nullopt;
-    return shared(value, texts);
-}
-
-void readRecord(Night& night, int member, Slots& m, SharedTextPool& texts) {
-    switch (member) {
-    case segments:
-        night.segments.push_back({date(m[0]), date(m[1]), readState(m[2])});
-        return;
-    case battery:
-        night.battery.push_back({date(m[0]), wholeNumber(m[1])});
-        return;
-    case events: {
-        NightEvent event;
-        event.date = date(m[0]);
-        event.kind = readKind(m[1]);
-        event.label = shared(m[2], texts);
-        event.symbol = shared(m[3], texts);
-        event.raw = shared(m[4], texts);
-        event.duration = number(m[5]);
-        if (!m[6].is_null()) event.charge = wholeNumber(m[6]);
-        event.scheduledBy = sharedOptional(m[7], texts);
-        event.culprit = sharedOptional(m[8], texts);
-        night.events.push_back(std::move(event));
-        return;
-    }
-    case keptAwake:
-        night.keptAwake.push_back({take(m[0]), take(m[1]), take(m[2]), number(m[3])});
-        return;
-    }
-}
-
-int recordSlot(int member, std::string_view name) {
-    switch (member) {
-    case segments:
-        return slotOf(segmentMembers, name);
-    case battery:
-        return slotOf(batteryMembers, name);
-    case events:
-        return slotOf(eventMembers, name);
-    default:
-        return slotOf(keptAwakeMembers, name);
-    }
-}
 
 // Reads the document as the parser meets its values, straight into nights, without a tree: a night's
 // scalars and one record's wait in slots until their object closes. It reads exactly what reading the
@@ -129,8 +107,9 @@ public:
     bool binary(binary_t&) override { return false; }
 
     bool key(string_t& name) override {
-        if (level() == Level::night) slot_ = slotOf(nightMembers, name);
-        if (level() == Level::record) slot_ = recordSlot(records_, name);
+        if (level() == Level::night) slot_ = fieldIndex<Night>(name);
+        if (level() == Level::record)
+            atNightField(list_, [&](const auto& field) { slot_ = recordField(night_.*field.member, name); });
         return true;
     }
 
@@ -141,7 +120,7 @@ public:
         case Level::document:
             night_ = Night{};
             nightSlots_ = {};
-            arrays_ = {};
+            lists_ = {};
             return enter(Level::night);
         case Level::records:
             recordSlots_ = {};
@@ -159,10 +138,10 @@ public:
         case Level::document: // a night that is no object
             return false;
         case Level::night:
-            if (slot_ >= 0 && isArrayMember(slot_)) {
-                records_ = slot_;
-                arrays_[std::size_t(records_)] = State::read;
-                clearRecords(records_);
+            if (slot_ >= 0 && isList(slot_)) {
+                list_ = slot_;
+                lists_[std::size_t(list_)] = List::read;
+                atNightField(list_, [&](const auto& field) { clear(night_.*field.member); });
                 return enter(Level::records);
             }
             wrongContainer();
@@ -182,7 +161,20 @@ public:
 
 private:
     enum class Level { none, document, night, records, record, skip };
-    enum class State { missing, read, wrong };
+    enum class List { missing, read, wrong };
+
+    template <typename Value> static int recordField(const Value&, std::string_view) { return -1; }
+    template <typename Record> static int recordField(const std::vector<Record>&, std::string_view name) {
+        return fieldIndex<Record>(name);
+    }
+
+    template <typename Value> static void clear(Value&) {}
+    template <typename Record> static void clear(std::vector<Record>& records) { records.clear(); }
+
+    template <typename Value> void add(Value&) {}
+    template <typename Record> void add(std::vector<Record>& records) {
+        records.push_back(records_.record<Record>(recordSlots_));
+    }
 
     Level level() const { return levels_.empty() ? Level::none : levels_.back(); }
 
@@ -198,13 +190,13 @@ private:
         case Level::document: // the document, or a night, that is no container
             return false;
         case Level::night:
-            if (slot_ >= 0 && isArrayMember(slot_))
-                arrays_[std::size_t(slot_)] = State::wrong;
+            if (slot_ >= 0 && isList(slot_))
+                lists_[std::size_t(slot_)] = List::wrong;
             else if (slot_ >= 0)
                 nightSlots_[std::size_t(slot_)] = std::move(value);
             return true;
         case Level::records: // a record that is no object
-            arrays_[std::size_t(records_)] = State::wrong;
+            lists_[std::size_t(list_)] = List::wrong;
             return true;
         case Level::record:
             if (slot_ >= 0) recordSlots_[std::size_t(slot_)] = std::move(value);
@@ -217,11 +209,10 @@ private:
 
     // An object or array where a scalar or a record belongs: that member is wrong until named again.
     void wrongContainer() {
-        if (level() == Level::records) arrays_[std::size_t(records_)] = State::wrong;
+        if (level() == Level::records) lists_[std::size_t(list_)] = List::wrong;
         if (slot_ < 0) return;
-        if (level() == Level::night && isArrayMember(slot_)) arrays_[std::size_t(slot_)] = State::wrong;
-        if (level() == Level::night && !isArrayMember(slot_))
-            nightSlots_[std::size_t(slot_)] = Json::object();
+        if (level() == Level::night && isList(slot_)) lists_[std::size_t(slot_)] = List::wrong;
+        if (level() == Level::night && !isList(slot_)) nightSlots_[std::size_t(slot_)] = Json::object();
         if (level() == Level::record) recordSlots_[std::size_t(slot_)] = Json::object();
     }
 
@@ -230,9 +221,9 @@ private:
         levels_.pop_back();
         if (closed == Level::record) {
             try {
-                readRecord(night_, records_, recordSlots_, texts_);
+                atNightField(list_, [&](const auto& field) { add(night_.*field.member); });
             } catch (const Malformed&) {
-                arrays_[std::size_t(records_)] = State::wrong;
+                lists_[std::size_t(list_)] = List::wrong;
             }
         }
         if (closed == Level::night) nights.push_back(readNight());
@@ -241,34 +232,26 @@ private:
     }
 
     Night readNight() {
-        for (const int member : {int(segments), int(events), int(battery), int(keptAwake)})
-            if (arrays_[std::size_t(member)] != State::read) throw Malformed{};
-        Slots& m = nightSlots_;
-        night_.id = take(m[id]);
-        night_.start = date(m[start]);
-        night_.end = date(m[end]);
-        night_.hasBattery = StoredJson::boolean(m[hasBattery]);
-        night_.pluggedIn = StoredJson::boolean(m[pluggedIn]);
-        night_.isDemo = StoredJson::boolean(m[isDemo]);
-        night_.inProgress = StoredJson::boolean(m[inProgress]);
+        int i = 0;
+        NightFields::forEach<Night>([&](const auto& field) {
+            const std::size_t index = std::size_t(i++);
+            if constexpr (holdsRecords<decltype(field)>) {
+                if (lists_[index] != List::read) throw Malformed{};
+            } else {
+                records_.read(nightSlots_[index], night_.*field.member);
+            }
+        });
         return std::move(night_);
     }
 
-    void clearRecords(int member) {
-        if (member == segments) night_.segments.clear();
-        if (member == events) night_.events.clear();
-        if (member == battery) night_.battery.clear();
-        if (member == keptAwake) night_.keptAwake.clear();
-    }
-
     std::vector<Level> levels_;
-    int slot_ = -1;    // the slot of the member being read, or -1 for one nobody knows
-    int records_ = -1; // the night's member whose records are being read
+    int slot_ = -1; // the field of the member being read, or -1 for one nobody knows
+    int list_ = -1; // the night's field whose records are being read
     Night night_;
     Slots nightSlots_;
     Slots recordSlots_;
-    SharedTextPool texts_; // equal texts of the read share one copy
-    std::array<State, 11> arrays_{};
+    Records records_;
+    std::array<List, mostFields> lists_{};
 };
 
 } // namespace

@@ -52,7 +52,7 @@ auto decode(std::string_view text, Decode&& read) -> std::optional<decltype(read
     }
 }
 
-inline const Json& member(const Json& object, const char* name) {
+inline const Json& member(const Json& object, std::string_view name) {
     if (!object.is_object()) throw Malformed{};
     auto found = object.find(name);
     if (found == object.end()) throw Malformed{};
@@ -60,7 +60,7 @@ inline const Json& member(const Json& object, const char* name) {
 }
 
 // An optional member reads as absent when it is missing or null.
-inline const Json* optionalMember(const Json& object, const char* name) {
+inline const Json* optionalMember(const Json& object, std::string_view name) {
     if (!object.is_object()) throw Malformed{};
     auto found = object.find(name);
     if (found == object.end() || found->is_null()) return nullptr;

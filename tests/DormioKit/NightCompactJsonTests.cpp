@@ -1,4 +1,5 @@
 #include "DormioKit/NightCompactJson.h"
+#include "DormioKit/NightFields.h"
 #include "DormioKit/NightJson.h"
 #include "TestEnvironment.h"
 
@@ -6,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -35,6 +37,41 @@ std::vector<Night> variedNights() {
     bare.id = "";
     bare.inProgress = bare.isDemo = bare.pluggedIn = true;
     return {night, bare};
+}
+
+// A night with no field of any record at its default: every optional present, every flag true, every array
+// holding a record, every enumeration off its first case.
+Night everyFieldSet() {
+    Night night = sampleNight();
+    night.events[0].kind = NightEvent::Kind::darkWake;
+    night.pluggedIn = night.isDemo = night.inProgress = true;
+    return night;
+}
+
+template <typename Record> void expectNoFieldAtItsDefault(const Record& record) {
+    NightFields::forEach<Record>([&](const auto& field) {
+        EXPECT_FALSE(record.*field.member == Record{}.*field.member) << field.name << " is at its default";
+    });
+}
+
+// The writer and both readers go through one list of fields: a night with every field set reads back whole
+// through the fast reader and through the general one, and its text as read is the very text written.
+TEST(NightCodecs, ANightWithEveryFieldSetSurvivesEachReader) {
+    const Night night = everyFieldSet();
+    expectNoFieldAtItsDefault(night);
+    expectNoFieldAtItsDefault(night.segments[0]);
+    expectNoFieldAtItsDefault(night.battery[0]);
+    expectNoFieldAtItsDefault(night.events[0]);
+    expectNoFieldAtItsDefault(night.keptAwake[0]);
+
+    const std::string text = *encodeNights({night});
+    std::vector<std::string_view> texts;
+    EXPECT_EQ(NightCompactJson::read(text, &texts), std::vector<Night>{night}) << text;
+    EXPECT_EQ(texts, std::vector<std::string_view>{std::string_view(text).substr(1, text.size() - 2)});
+
+    const std::string spaced = nlohmann::json::parse(text).dump(1);
+    EXPECT_FALSE(NightCompactJson::read(spaced));
+    EXPECT_EQ(decodeNights(spaced), std::vector<Night>{night}) << spaced;
 }
 
 TEST(NightCompactJson, ReadsWhatTheWriterWrites) {
