@@ -7,6 +7,7 @@
 #include "Dormio/Core/Store.h"
 #include "Dormio/DevModes/DevModes.h"
 #include "Dormio/UI/Kit/Theme.h"
+#include "Dormio/UI/Shell/DesktopIdentity.h"
 #include "Dormio/UI/Shell/DormioApp.h"
 #include "OstrelKit/TerminateAsQuit.h"
 
@@ -45,6 +46,7 @@ int runApplication(int argc, char** argv) {
     // the socket is claimed: the socket is removed and the quit work runs however soon they come.
     dormio::TerminateAsQuit::install();
     dormio::Theme::install(app);
+    dormio::DesktopIdentity::install();
     const dormio::RunMode mode = dormio::chooseRunMode(dormio::processEnvironment);
 
     // A developer mode runs on its own, even beside the user's running copy.

@@ -1,13 +1,19 @@
 #include "Dormio/Core/SingleInstance.h"
+#include "Dormio/UI/Shell/DesktopIdentity.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -353,3 +359,49 @@ TEST_F(AppShellTest, OpenDormioShowsTheMainWindowHiddenOrClosed) {
 
 } // namespace
 } // namespace dormio
+
+// The application icon is the icon theme's entry for the app where one is installed (here a plain red square
+// of one size, so that it is told from the app's own), else the app's own moon at the window icon's sizes.
+TEST(ApplicationIdentity, TheWindowIconIsTheInstalledIconElseTheAppsOwn) {
+    QTemporaryDir installed;
+    const QString folder = installed.filePath("hicolor/48x48/apps");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage red(48, 48, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder + "/" + dormio::DesktopIdentity::entryName() + ".png"));
+    // What the system's hicolor theme says of its folders, in short.
+    QFile index(installed.filePath("hicolor/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QTemporaryDir empty;
+    struct Case {
+        const char* name;
+        QString searched;
+        QColor centre; // the middle of the 48-pixel picture
+        int largest;
+    };
+    for (const Case& c : {Case{"installed", installed.path(), Qt::red, 48},
+                          Case{"not installed", empty.path(), QColor(0xf8, 0xdd, 0x8e), 256}}) {
+        const QIcon icon = dormio::DesktopIdentity::applicationIcon({c.searched});
+        int largest = 0;
+        for (const QSize size : icon.availableSizes())
+            largest = std::max(largest, size.width());
+        EXPECT_EQ(largest, c.largest) << c.name;
+        const QImage picture = icon.pixmap(48).toImage();
+        ASSERT_EQ(picture.size(), QSize(48, 48)) << c.name;
+        // The moon's lit part covers the middle of the app's own picture.
+        const QColor centre = picture.pixelColor(20, 30);
+        EXPECT_LT(std::abs(centre.red() - c.centre.red()) + std::abs(centre.green() - c.centre.green()) +
+                      std::abs(centre.blue() - c.centre.blue()),
+                  60)
+            << c.name << ": " << centre.name().toStdString();
+    }
+}
+
+TEST(ApplicationIdentity, TheWindowsBelongToTheDesktopEntry) {
+    dormio::DesktopIdentity::install();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "app.dormio.Dormio");
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes().size(), 8);
+}
