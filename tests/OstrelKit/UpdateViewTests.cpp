@@ -91,6 +91,43 @@ protected:
     }
 };
 
+// The application's icon at 64 points over a soft shadow that falls below it, drawn anew when the
+// application changes its icon.
+TEST_F(UpdateViewTest, TheIconIsTheApplicationsWithASoftShadowBelow) {
+    QWidget window;
+    window.resize(120, 110);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::white));
+    auto* icon = new AppIconView(64, &window);
+    icon->move(28, 20);
+    const auto shown = [&] {
+        QImage image(window.size(), QImage::Format_RGB32);
+        window.render(&image);
+        return image;
+    };
+    QImage image = shown();
+    EXPECT_EQ(image.pixelColor(60, 30), QColor(0x3A, 0x1C, 0x71)) << "inside the icon";
+    EXPECT_LT(image.pixelColor(60, 20 + 64 + 2).lightness(), 255) << "the shadow below";
+    EXPECT_EQ(image.pixelColor(60, 20 - 3), QColor(Qt::white)) << "none above";
+
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    window.show();
+    QApplication::processEvents();
+    icon->installEventFilter(&paints);
+    QPixmap other(64, 64);
+    other.fill(QColor(0xD7, 0x6D, 0x77));
+    QGuiApplication::setWindowIcon(QIcon(other));
+    QApplication::processEvents();
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(shown().pixelColor(60, 30), QColor(0xD7, 0x6D, 0x77));
+}
+
 TEST_F(UpdateViewTest, EveryPhaseHasItsWordsAndButtons) {
     const QStringList ok{"OK"};
     QSettings().setValue("OstrelAutoUpdate", false);

@@ -55,6 +55,13 @@ AppIconView::AppIconView(int size, QWidget* parent) : QWidget(parent), size_(siz
     setGraphicsEffect(shadow);
 }
 
+bool AppIconView::event(QEvent* event) {
+    // The application's icon reaches a window's widgets as a change of the window's own.
+    if (event->type() == QEvent::WindowIconChange || event->type() == QEvent::ApplicationWindowIconChange)
+        update();
+    return QWidget::event(event);
+}
+
 void AppIconView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QGuiApplication::windowIcon().paint(&painter, QRect(0, 0, size_, size_));

@@ -18,12 +18,14 @@ class Spinner;
 class Updater;
 struct UpdateFeed;
 
-// The application's icon at `size` × `size`, with a soft shadow below it; empty when it has none.
+// The application's icon (the one it gives its windows) at `size` × `size`, with a soft shadow below it;
+// empty when it has none. It follows a change of the application's icon.
 class AppIconView : public QWidget {
 public:
     explicit AppIconView(int size, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
