@@ -265,6 +265,8 @@ TEST_F(EnergyDeletionTest, CancellingChangesNothingAndDeletingClearsTheSamples) 
             confirmation->informativeText(),
             "Per-app estimates for past nights will disappear. Sleep and wake history is not affected.");
         EXPECT_EQ(confirmation->escapeButton(), confirmation->button(QMessageBox::Cancel));
+        for (const QAbstractButton* button : confirmation->buttons())
+            EXPECT_TRUE(button->icon().isNull()) << "no stock icon on " << button->text().toStdString();
         QAbstractButton* choice = confirmed ? deleteButton(*confirmation) : confirmation->escapeButton();
         ASSERT_NE(choice, nullptr);
         choice->click();
@@ -334,6 +336,37 @@ TEST_F(SettingsFormTest, TheWindowKeepsItsSizeAndScrollsTheFormWithoutItsHeader)
             EXPECT_EQ(window.tabs()->tabText(0), "General");
             EXPECT_EQ(window.tabs()->tabText(1), "Updates");
         }
+    }
+}
+
+// The pickers and the tab strip keep Qt's controls for the keyboard and assistive technology, drawn as the
+// kit draws its controls: a rounded 6 px frame in the rule's colour on the card, not the desktop style's.
+TEST_F(SettingsFormTest, ThePickersAndTabsAreDrawnInTheKitsLook) {
+    Store& store = makeFakeStore();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(test::nameOf(appearance));
+        const test::AppearanceScope scope(appearance);
+        SettingsWindow window(store, false);
+        window.show();
+        QComboBox* starts = window.form()->findChildren<QComboBox*>().front();
+        const QColor card = Theme::panel.resolve(appearance);
+        const QImage image = test::render(*starts, 2, card);
+        EXPECT_EQ(test::probe(image, 0.25, 0.25), card) << "a rounded corner";
+        EXPECT_TRUE(test::near(test::probe(image, 0.25, starts->height() / 2.0),
+                               test::over(Theme::rule.resolve(appearance), card), 3))
+            << "the rule's outline";
+        EXPECT_TRUE(test::near(test::probe(image, 4, starts->height() / 2.0), card, 1)) << "no fill";
+        EXPECT_EQ(starts->height(), 24);
+
+        // The chosen tab stands on a card of the panel's colour inside the strip's wash.
+        QTabBar* tabs = window.tabs()->tabBar();
+        const QColor paper = Theme::paper.resolve(appearance);
+        const QImage strip = test::render(*tabs, 2, paper);
+        const QRect chosen = tabs->tabRect(0);
+        EXPECT_TRUE(test::near(test::probe(strip, chosen.center().x(), chosen.center().y() - 8),
+                               Theme::panel.resolve(appearance), 2));
+        EXPECT_TRUE(test::near(test::probe(strip, tabs->tabRect(1).right() - 6, chosen.center().y() - 8),
+                               test::over(Theme::wash.resolve(appearance), paper), 2));
     }
 }
 

@@ -2,11 +2,17 @@
 // to look at under the build folder's gallery/.
 
 #include "Dormio/Core/DemoData.h"
+#include "Dormio/UI/Kit/QuitConfirmation.h"
+#include "Dormio/UI/Kit/Text.h"
+#include "Dormio/UI/Shell/AboutBox.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
 #include "Dormio/UI/Shell/RootView.h"
 #include "KitTest.h"
 #include "StoreTests.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace dormio {
@@ -61,6 +67,45 @@ TEST_P(ShellGallery, TheMenuBarExtra) {
     shoot("holders");
     store.setLive({});
     shoot("clear");
+}
+
+// The About box and a confirmation in the app's type and buttons, none with a stock icon.
+TEST_P(ShellGallery, TheDialogs) {
+    const test::AppearanceScope appearance(GetParam());
+    QPixmap icon(128, 128);
+    icon.fill(QColor(0x3A, 0x1C, 0x71));
+    QGuiApplication::setWindowIcon(QIcon(icon));
+    QCoreApplication::setApplicationVersion("1.0.0");
+    AboutBox about;
+    about.show();
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const QWidget* child : about.findChildren<QWidget*>())
+        if (const auto* label = dynamic_cast<const Label*>(child)) texts << label->text();
+    EXPECT_EQ(texts,
+              (QStringList{"Dormio", "Version 1.0.0", "Dormio tells you what your Mac did overnight."}));
+    const QImage shot = test::render(about, 2, QColor(Theme::paper));
+    EXPECT_EQ(test::probe(shot, AboutBox::width / 2.0, 30 + 32), QColor(0x3A, 0x1C, 0x71)) << "the icon";
+    EXPECT_TRUE(test::writeGallery(shot, name(QStringLiteral("about"))));
+
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QMessageBox* box = confirmQuit(&window, "Music", "Music is keeping your Mac awake.", [] {});
+    QCoreApplication::processEvents();
+    for (const QAbstractButton* button : box->buttons())
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    // The button Return presses is filled with the brand as the kit's primary button, the other is quiet.
+    QPushButton* chosen = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button); push && push->isDefault()) chosen = push;
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(test::probe(test::render(*chosen, 2, QColor(Theme::paper)), 4, chosen->height() / 2.0),
+              Theme::brandIndigo.resolve(GetParam()));
+    EXPECT_TRUE(test::writeGallery(box->grab().toImage(), name(QStringLiteral("quit-confirmation"))));
+    box->close();
+    QGuiApplication::setWindowIcon(QIcon());
+    QCoreApplication::setApplicationVersion(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ShellGallery, ::testing::Values(Appearance::light, Appearance::dark),

@@ -2,38 +2,130 @@
 
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/Shapes.h"
+#include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Kit/Toggle.h"
+#include "Dormio/UI/Kit/ViewSymbols.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <cmath>
 
 namespace dormio::ControlLook {
 
 namespace {
 
+// A pop-up menu: the quiet button's frame, its choice at the leading end, the two chevrons at the other.
+constexpr qreal menuPadding = 10;
+constexpr qreal arrowSide = 14;
+constexpr qreal menuHeight = 24;
+
+// A tab strip: the tabs in one rounded frame, as the segmented pickers are, the chosen one raised on a card.
+constexpr int tabHeight = 36;
+constexpr qreal tabFrameHeight = 26;
+constexpr qreal tabPadding = 14;
+constexpr qreal cardInset = 2;
+
 const ButtonStyle& quiet() {
     static const ButtonStyle style = QuietButtonStyle{Theme::ink, false};
     return style;
 }
 
+const ButtonStyle& primary() {
+    static const ButtonStyle style = PrimaryButtonStyle{false};
+    return style;
+}
+
+const Font& tabFont() {
+    static const Font font(12, QFont::Medium);
+    return font;
+}
+
+bool keyboardFocus(const QStyleOption* option) {
+    return (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+void ring(QPainter& painter, const QRectF& frame, qreal radius) {
+    Shapes::strokeInside(painter, frame, radius, Theme::indigo.opacity(0.6), 1.5);
+}
+
+// The push button's look: a dialog's default button filled with the brand, any other quiet.
+const ButtonStyle& buttonStyle(const QStyleOption* option) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    return button && (button->features & QStyleOptionButton::DefaultButton) ? primary() : quiet();
+}
+
 class LookStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return int(Toggle::boxSide);
-        if (metric == PM_CheckBoxLabelSpacing) return int(Toggle::titleGap);
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+            return int(Toggle::boxSide);
+        case PM_CheckBoxLabelSpacing:
+            return int(Toggle::titleGap);
+        case PM_TabBarTabShiftHorizontal:
+        case PM_TabBarTabShiftVertical:
+        case PM_TabBarBaseOverlap:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        switch (hint) {
+        case SH_DialogButtonBox_ButtonsHaveIcons:
+            return 0;
+        case SH_TabBar_Alignment:
+            return Qt::AlignCenter;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget) const override {
-        if (type != CT_PushButton) return QProxyStyle::sizeFromContents(type, option, contents, widget);
-        return {int(std::ceil(quiet().font.width(static_cast<const QStyleOptionButton*>(option)->text) +
-                              2 * quiet().padding)),
-                int(quiet().height)};
+        switch (type) {
+        case CT_PushButton: {
+            const ButtonStyle& style = buttonStyle(option);
+            const QString& text = static_cast<const QStyleOptionButton*>(option)->text;
+            return {int(std::ceil(style.font.width(text) + 2 * style.padding)), int(style.height)};
+        }
+        case CT_ComboBox:
+            return {int(std::ceil(contents.width() + 2 * menuPadding + arrowSide)), int(menuHeight)};
+        case CT_TabBarTab:
+            return {int(std::ceil(contents.width() + 2 * tabPadding)), tabHeight};
+        default:
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        }
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control != CC_ComboBox) return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect frame = option->rect;
+        switch (part) {
+        case SC_ComboBoxFrame:
+            return frame;
+        case SC_ComboBoxEditField:
+            return frame.adjusted(int(menuPadding), 0, -int(menuPadding + arrowSide), 0);
+        case SC_ComboBoxArrow:
+            return QRectF(frame.right() + 1 - menuPadding / 2 - arrowSide, frame.top(),
+                          arrowSide + menuPadding / 2, frame.height())
+                .toAlignedRect();
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -42,48 +134,152 @@ public:
         case PE_IndicatorCheckBox:
             Toggle::paintBox(*painter, QRectF(option->rect), option->state & State_On, keyboardFocus(option));
             return;
-        case PE_FrameFocusRect: // the box or the button shows focus itself
+        case PE_FrameFocusRect: // the control shows focus itself
+            return;
+        case PE_FrameTabBarBase: // the tabs' own frame is the strip's
             return;
         default:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
     }
 
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control != CC_ComboBox) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const bool hover = option->state & State_MouseOver;
+        const bool open = option->state & (State_On | State_Sunken);
+        const Button::Look look = Button::look(quiet(), hover ? 1 : 0, open, option->state & State_Enabled);
+        const QRectF frame(option->rect);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setOpacity(look.opacity);
+        Shapes::fill(*painter, frame, Theme::Radius::control, look.fill);
+        Shapes::strokeInside(*painter, frame, Theme::Radius::control, look.outline);
+        if (keyboardFocus(option)) ring(*painter, frame, Theme::Radius::control);
+        const QRectF arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
+        Symbols::paint(*painter,
+                       QRectF(arrow.left(), frame.center().y() - arrowSide / 2, arrowSide, arrowSide),
+                       ViewSymbols::pickerArrows, Theme::ink2);
+        painter->restore();
+    }
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-        if (element == CE_PushButtonBevel) {
-            const bool hover = option->state & State_MouseOver;
-            const Button::Look look = Button::look(quiet(), hover ? 1 : 0, option->state & State_Sunken,
-                                                   option->state & State_Enabled);
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setOpacity(look.opacity);
-            Shapes::fill(*painter, QRectF(option->rect), Theme::Radius::control, look.fill);
-            Shapes::strokeInside(*painter, QRectF(option->rect), Theme::Radius::control, look.outline);
-            if (keyboardFocus(option))
-                Shapes::strokeInside(*painter, QRectF(option->rect), Theme::Radius::control,
-                                     Theme::indigo.opacity(0.6), 1.5);
-            painter->restore();
+        switch (element) {
+        case CE_PushButtonBevel:
+            drawButton(option, painter);
             return;
-        }
-        if (element == CE_PushButtonLabel) {
-            const auto* button = static_cast<const QStyleOptionButton*>(option);
-            const Font& font = quiet().font;
-            painter->save();
-            painter->setPen(QColor(quiet().label));
-            font.draw(*painter,
-                      {option->rect.x() + (option->rect.width() - font.width(button->text)) / 2,
-                       option->rect.y() + (option->rect.height() - font.height()) / 2 + font.ascent()},
-                      button->text);
-            painter->restore();
+        case CE_PushButtonLabel:
+            drawButtonLabel(option, painter);
             return;
+        case CE_ComboBoxLabel:
+            drawMenuLabel(option, painter, widget);
+            return;
+        case CE_TabBarTabShape:
+            drawTab(option, painter);
+            return;
+        case CE_TabBarTabLabel:
+            drawTabLabel(option, painter);
+            return;
+        default:
+            QProxyStyle::drawControl(element, option, painter, widget);
         }
-        QProxyStyle::drawControl(element, option, painter, widget);
     }
 
 private:
-    static bool keyboardFocus(const QStyleOption* option) {
-        return (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+    static void drawButton(const QStyleOption* option, QPainter* painter) {
+        const bool hover = option->state & State_MouseOver;
+        const Button::Look look = Button::look(buttonStyle(option), hover ? 1 : 0,
+                                               option->state & State_Sunken, option->state & State_Enabled);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setOpacity(look.opacity);
+        const QRectF frame(option->rect);
+        Shapes::fill(*painter, frame, Theme::Radius::control, look.fill);
+        Shapes::strokeInside(*painter, frame, Theme::Radius::control, look.outline);
+        if (keyboardFocus(option)) ring(*painter, frame, Theme::Radius::control);
+        painter->restore();
+    }
+
+    static void drawButtonLabel(const QStyleOption* option, QPainter* painter) {
+        const ButtonStyle& style = buttonStyle(option);
+        const QString& text = static_cast<const QStyleOptionButton*>(option)->text;
+        const Font& font = style.font;
+        painter->save();
+        painter->setOpacity(option->state & State_Enabled ? 1 : style.disabledOpacity);
+        painter->setPen(QColor(style.label));
+        font.draw(*painter,
+                  {option->rect.x() + (option->rect.width() - font.width(text)) / 2,
+                   option->rect.y() + (option->rect.height() - font.height()) / 2 + font.ascent()},
+                  text);
+        painter->restore();
+    }
+
+    void drawMenuLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+        const auto* menu = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (!menu) return;
+        const QRectF field = subControlRect(CC_ComboBox, menu, SC_ComboBoxEditField, widget);
+        const Font& font = Theme::Typo::body();
+        painter->save();
+        painter->setOpacity(option->state & State_Enabled ? 1 : quiet().disabledOpacity);
+        painter->setPen(QColor(Theme::ink));
+        font.draw(*painter, {field.left(), field.center().y() + (font.ascent() - font.descent()) / 2},
+                  font.elided(menu->currentText, Qt::ElideRight, field.width()));
+        painter->restore();
+    }
+
+    // Each tab draws its stretch of the strip's frame, rounded only at the strip's two ends.
+    static void drawTab(const QStyleOption* option, QPainter* painter) {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (!tab) return;
+        const QRectF area(option->rect);
+        const QRectF strip(area.left(), area.center().y() - tabFrameHeight / 2, area.width(), tabFrameHeight);
+        const qreal radius = Theme::Radius::control;
+        const bool first =
+            tab->position == QStyleOptionTab::Beginning || tab->position == QStyleOptionTab::OnlyOneTab;
+        const bool last =
+            tab->position == QStyleOptionTab::End || tab->position == QStyleOptionTab::OnlyOneTab;
+        const QRectF frame = strip.adjusted(first ? 0 : -2 * radius, 0, last ? 0 : 2 * radius, 0);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipRect(strip);
+        Shapes::fill(*painter, frame, radius, Theme::wash);
+        Shapes::strokeInside(*painter, frame, radius, Theme::rule);
+        painter->setClipping(false);
+        const QRectF card = strip.adjusted(cardInset, cardInset, -cardInset, -cardInset);
+        if (tab->state & State_Selected) {
+            Shapes::fill(*painter, card, radius - cardInset, Theme::panel);
+            Shapes::strokeInside(*painter, card, radius - cardInset, Theme::ruleStrong);
+            if (keyboardFocus(option)) ring(*painter, card, radius - cardInset);
+        } else if (tab->state & State_MouseOver) {
+            Shapes::fill(*painter, card, radius - cardInset, Theme::wash);
+        }
+        painter->restore();
+    }
+
+    static void drawTabLabel(const QStyleOption* option, QPainter* painter) {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (!tab) return;
+        const bool chosen = tab->state & State_Selected;
+        const Font& font = tabFont();
+        const QSize icon = tab->icon.isNull() ? QSize() : tab->iconSize;
+        const qreal gap = icon.isEmpty() ? 0 : 6;
+        const QRectF area(option->rect);
+        const qreal width = icon.width() + gap + font.width(tab->text);
+        const qreal left = area.center().x() - width / 2;
+        painter->save();
+        if (!icon.isEmpty()) {
+            const QRectF place(left, area.center().y() - icon.height() / 2.0, icon.width(), icon.height());
+            tab->icon.paint(painter, place.toAlignedRect());
+        }
+        painter->setPen(QColor(chosen ? Theme::ink : Theme::ink2));
+        font.draw(*painter,
+                  {left + icon.width() + gap, area.center().y() + (font.ascent() - font.descent()) / 2},
+                  tab->text);
+        painter->restore();
     }
 };
 
@@ -102,6 +298,33 @@ void adopt(QAbstractButton* control) {
     control->setStyle(lookStyle());
     control->setAttribute(Qt::WA_Hover);
     control->setFont(Theme::Typo::body());
+}
+
+void adopt(QComboBox* menu) {
+    menu->setStyle(lookStyle());
+    menu->setAttribute(Qt::WA_Hover);
+    menu->setFont(Theme::Typo::body());
+}
+
+void adopt(QTabBar* tabs) {
+    tabs->setStyle(lookStyle());
+    tabs->setAttribute(Qt::WA_Hover);
+    tabs->setFont(tabFont());
+    tabs->setDrawBase(false);
+    tabs->setExpanding(false);
+}
+
+void adopt(QMessageBox* box) {
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String("qt_msgbox_label"))
+            label->setFont(Theme::Typo::bodyStrong());
+        if (label->objectName() == QLatin1String("qt_msgbox_informativelabel"))
+            label->setFont(Theme::Typo::small());
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        button->setIcon(QIcon());
+        adopt(button);
+    }
 }
 
 } // namespace dormio::ControlLook

@@ -1,12 +1,22 @@
 #pragma once
 
-// Qt's own check boxes and push buttons that code outside the app makes (the updater's settings rows),
-// drawn as the app draws its toggles and quiet buttons, so that they sit beside them unchanged.
+// Qt's own controls drawn as the app draws its own, so that they sit beside the kit's unchanged: check
+// boxes as its toggles, push buttons as its quiet buttons, pop-up menus and tab strips rounded in the
+// theme's colours with a ring for keyboard focus. They stay Qt's controls for the keyboard and for
+// assistive technology; only their look is the app's.
 
 class QAbstractButton;
+class QComboBox;
+class QMessageBox;
+class QTabBar;
 
 namespace dormio::ControlLook {
 
 void adopt(QAbstractButton* control);
+void adopt(QComboBox* menu);
+void adopt(QTabBar* tabs);
+// The box's question in the app's strong body type over its message, and its buttons as the app's
+// buttons, the default one filled, none with a stock icon. Call it once the buttons are added.
+void adopt(QMessageBox* box);
 
 } // namespace dormio::ControlLook

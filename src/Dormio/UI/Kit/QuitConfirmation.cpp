@@ -1,5 +1,7 @@
 #include "Dormio/UI/Kit/QuitConfirmation.h"
 
+#include "Dormio/UI/Kit/ControlLook.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,7 @@ QMessageBox* confirmQuit(QWidget* parent, const QString& name, const QString& me
     QPushButton* confirm = box->addButton(QStringLiteral("Quit ") + name, QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setEscapeButton(cancel);
+    ControlLook::adopt(box);
     QObject::connect(box, &QMessageBox::finished, box, [box, confirm, quit = std::move(quit)] {
         if (box->clickedButton() == confirm) quit();
     });

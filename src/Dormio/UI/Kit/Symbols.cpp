@@ -25,7 +25,7 @@ struct Entry {
 };
 
 // Sorted by name, for the binary search.
-constexpr std::array<Entry, 44> table{{
+constexpr std::array<Entry, 45> table{{
     {"arrow.clockwise", 0xe5d5},               // refresh
     {"arrow.clockwise.circle.fill", 0xe2e7},   // change_circle
     {"arrow.down.circle", 0xf181},             // arrow_circle_down
@@ -37,6 +37,7 @@ constexpr std::array<Entry, 44> table{{
     {"checkmark", 0xe5ca, 1.3},                // check
     {"chevron.left", 0xe5cb, 1.7},             // chevron_left
     {"chevron.right", 0xe5cc, 1.7},            // chevron_right
+    {"chevron.up.chevron.down", 0xe5d7, 1.2},  // unfold_more
     {"clock.arrow.circlepath", 0xe889},        // history
     {"computermouse", 0xe323},                 // mouse
     {"display", 0xe30c},                       // desktop_windows

@@ -17,9 +17,10 @@ inline constexpr std::string_view openAtLogin = "power";
 inline constexpr std::string_view settingsTab = "gearshape";
 inline constexpr std::string_view updatesTab = "arrow.down.circle";
 inline constexpr std::string_view warning = "exclamationmark.triangle";
+inline constexpr std::string_view pickerArrows = "chevron.up.chevron.down";
 
-inline constexpr std::array<std::string_view, 9> all{previousNight, nextNight,  momentDetails,
-                                                     nothingHeld,   refresh,    openAtLogin,
-                                                     settingsTab,   updatesTab, warning};
+inline constexpr std::array<std::string_view, 10> all{previousNight, nextNight,   momentDetails, nothingHeld,
+                                                      refresh,       openAtLogin, settingsTab,   updatesTab,
+                                                      warning,       pickerArrows};
 
 } // namespace dormio::ViewSymbols

@@ -5,6 +5,7 @@
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/Toast.h"
 #include "Dormio/UI/Kit/Buttons.h"
+#include "Dormio/UI/Kit/ControlLook.h"
 #include "Dormio/UI/Kit/Headers.h"
 #include "Dormio/UI/Kit/Panel.h"
 #include "Dormio/UI/Kit/Symbols.h"
@@ -52,7 +53,7 @@ private:
 // The setting's choices, each named by `text`.
 QComboBox* menu(const Setting<int>& setting, QString (*text)(int)) {
     auto* box = new QComboBox;
-    box->setFont(Theme::Typo::body());
+    ControlLook::adopt(box);
     for (int value : setting.choices())
         box->addItem(text(value), value);
     return box;
@@ -230,6 +231,7 @@ void SettingsForm::confirmDelete() {
     QPushButton* confirmed = confirm_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     confirm_->setDefaultButton(QMessageBox::Cancel);
     confirm_->setEscapeButton(QMessageBox::Cancel);
+    ControlLook::adopt(confirm_);
     confirm_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm_, &QMessageBox::finished, this, [this, confirmed] {
         if (confirm_->clickedButton() == confirmed) deleteEnergyData();

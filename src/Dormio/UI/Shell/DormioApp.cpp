@@ -1,6 +1,7 @@
 #include "Dormio/UI/Shell/DormioApp.h"
 
 #include "Dormio/Core/Store.h"
+#include "Dormio/UI/Shell/AboutBox.h"
 #include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
 #include "Dormio/UI/Shell/MenuCommands.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 namespace dormio {
@@ -74,8 +74,13 @@ void DormioApp::showSettings() {
 }
 
 void DormioApp::showAbout() {
-    QMessageBox::about(main_, "About Dormio",
-                       QStringLiteral("Dormio %1").arg(QCoreApplication::applicationVersion()).trimmed());
+    if (!about_) {
+        about_ = new AboutBox(main_);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
 }
 
 } // namespace dormio

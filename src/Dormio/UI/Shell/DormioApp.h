@@ -3,6 +3,7 @@
 // The application: its main window, settings window and menu bar extra over the shared store, the launch
 // that hands the kit its brand colours, and the normal start.
 
+#include "Dormio/UI/Shell/AboutBox.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 
 #include <QColor>
@@ -42,12 +43,14 @@ public:
     void toggleMenuBarWindow();
     void showSettings();
     void showAbout();
+    AboutBox* aboutBox() const { return about_; }
 
 private:
     Store& store_;
     TrayIcon* tray_;
     MainWindow* main_;
     QPointer<SettingsWindow> settings_;
+    QPointer<AboutBox> about_;
 };
 
 } // namespace dormio

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace dormio {
@@ -46,6 +47,7 @@ SettingsWindow::SettingsWindow(Store& store, bool single, QWidget* parent) : QWi
     }
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
+    ControlLook::adopt(tabs_->tabBar());
     tabs_->addTab(formContent(store), QStringLiteral("General"));
     tabs_->addTab(updatesContent(), QStringLiteral("Updates"));
     layout->addWidget(tabs_);
