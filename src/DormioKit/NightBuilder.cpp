@@ -49,6 +49,16 @@ template <typename Make> void makeEach(std::size_t count, Make make) {
         other.get();
 }
 
+// Whether something happened inside the window (from a second before its start): a state event or a
+// display change.
+bool isWitnessed(const PowerLog& log, Date start, Date end) {
+    const Date from = start - 1;
+    const std::size_t i = firstIndex(from, log.events);
+    if (i < log.events.size() && log.events[i].date <= end) return true;
+    const std::size_t j = firstIndex(from, log.display);
+    return j < log.display.size() && log.display[j].date <= end;
+}
+
 bool showsBattery(const PowerLog& log) {
     for (const PowerEvent& event : log.events)
         if (event.onBattery == true || (event.charge && *event.charge > 0)) return true;
@@ -86,14 +96,6 @@ std::vector<Night> build(const PowerLog& log, const NightWindow& window, Date no
     return nights;
 }
 
-bool isWitnessed(const PowerLog& log, Date start, Date end) {
-    const Date from = start - 1;
-    const std::size_t i = firstIndex(from, log.events);
-    if (i < log.events.size() && log.events[i].date <= end) return true;
-    const std::size_t j = firstIndex(from, log.display);
-    return j < log.display.size() && log.display[j].date <= end;
-}
-
 bool isCovered(const PowerLog& log, Date start, Date end) {
     if (isWitnessed(log, start, end)) return true;
     std::size_t i = firstIndex(start - 1, log.events);
@@ -113,6 +115,11 @@ std::optional<Date> lastDate(const PowerLog& log) {
     if (!log.requests.empty()) consider(log.requests.back().logged);
     if (!log.releases.empty()) consider(log.releases.back().end);
     return last;
+}
+
+bool reaches(const PowerLog& log, Date start) {
+    const std::optional<Date> last = lastDate(log);
+    return last && !(*last + oneDay < start);
 }
 
 } // namespace dormio::NightBuilder

@@ -25,12 +25,13 @@ std::vector<Night> build(const PowerLog& log, const NightWindow& window, Date no
 // carried on (nothing after it, or something after it that is not a start-up).
 bool isCovered(const PowerLog& log, Date start, Date end);
 
-// Whether something happened inside the window (from a second before its start): a state event or a
-// display change. A covered window that is not witnessed only carries the state before it on.
-bool isWitnessed(const PowerLog& log, Date start, Date end);
-
 // The date of the log's latest record of any kind, none for a log that holds none.
 std::optional<Date> lastDate(const PowerLog& log);
+
+// Whether the log's records reach the night that begins at `start`: the log's last record lies no more than
+// a day before it. A night further on would only carry that record's state on, however old it is: a log that
+// stopped years ago would give a night of unbroken sleep for every day since.
+bool reaches(const PowerLog& log, Date start);
 
 } // namespace NightBuilder
 

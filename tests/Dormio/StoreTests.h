@@ -69,6 +69,12 @@ inline std::string nightLines(Date morning) {
            logLine(morning + 7.5 * hour, "Notification", "Display is turned on");
 }
 
+// The night before `morning` with nothing in it: asleep at 21:30 and up at 07:30, so that a window that
+// starts at 22:00 or later and ends by 07:00 sees no event and no display change.
+inline std::string quietNightLines(Date morning) {
+    return sleepLine(morning - 2.5 * hour, 90) + wakeLine(morning + 7.5 * hour, 88);
+}
+
 // A start-up two days ahead: the windows after the last night in the log then count as not covered, so the
 // log yields exactly the nights written, whatever the time of day.
 inline std::string futureStartUp() {
@@ -81,6 +87,15 @@ inline std::string recentNights(int count) {
     std::string text;
     for (int k = count; k >= 1; --k)
         text += nightLines(today - k * day);
+    return text + futureStartUp();
+}
+
+// A log of the `count` quiet nights whose mornings are the days before today, oldest first.
+inline std::string quietNights(int count) {
+    const Date today = startOfDay(currentDate());
+    std::string text;
+    for (int k = count; k >= 1; --k)
+        text += quietNightLines(today - k * day);
     return text + futureStartUp();
 }
 

@@ -60,6 +60,44 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
 
+// A night is the log's only while its records reach it: the last record of any kind lies no more than a day
+// before the night's start.
+TEST(NightBuilderReach, EndsADayAfterTheLogsLastRecord) {
+    const Date last = march8 + 7 * hour;
+    PowerLog events;
+    events.events = {ev(march8 - day, K::sleep), ev(last, K::wake)};
+    PowerLog release = events;
+    release.events.pop_back();
+    release.releases = {AssertionRelease{last, 60, 1, "backupd", "PreventSystemSleep", "backup"}};
+    PowerLog request = release;
+    request.releases.clear();
+    request.requests = {WakeRequest{last, "powerd", "wake", std::nullopt, "", true}};
+    const PowerLog empty;
+    PowerLog display = request;
+    display.requests.clear();
+    display.display = {{last, true}};
+    const struct {
+        const char* name;
+        const PowerLog& log;
+        Date start;
+        bool reached;
+    } cases[] = {
+        {"a night before the last record", events, last - hour, true},
+        {"a day after the last event", events, last + day, true},
+        {"a second more", events, last + day + 1, false},
+        {"three years on", events, last + 3 * 365 * day, false},
+        {"a day after the last release", release, last + day, true},
+        {"a second more", release, last + day + 1, false},
+        {"a day after the last wake request", request, last + day, true},
+        {"a second more", request, last + day + 1, false},
+        {"a day after the last display change", display, last + day, true},
+        {"a second more", display, last + day + 1, false},
+        {"an empty log", empty, last, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NightBuilder::reaches(c.log, c.start), c.reached) << c.name;
+}
+
 class Build : public testing::Test {
 protected:
     std::vector<Night> build(Date now, NightWindow window = {}) const {

@@ -45,27 +45,21 @@ Nights keptStored(std::vector<Night>& stored, Date now) {
     return kept;
 }
 
-// Whether the log knows more about this night than the record of it: a log that ends before the newest
-// stored night began is an old one, and a night in which nothing happened only carries the log's last
-// state on, which may be long gone.
-bool mayReplaceStored(const Night& fresh, const PowerLog& log, bool logIsOlder) {
-    return !logIsOlder && NightBuilder::isWitnessed(log, fresh.start, fresh.end);
-}
-
 // The merge itself, on pointers into both lists, so that the stored nights are still there to compare with
 // once it is made.
 Nights merged(std::vector<Night>& stored, std::vector<Night>& fresh, const PowerLog& log, Date now) {
     Nights nights = keptStored(stored, now);
+    // A log that ends before the newest stored night began is an older one than the history was read from:
+    // it knows less of the nights they share than their records, which stay. Any other log's night replaces
+    // its stored copy, a night in which nothing happened too, so that a new night window reaches them all.
     const std::optional<Date> lastLine = NightBuilder::lastDate(log);
     const bool logIsOlder =
         !nights.empty() &&
         (!lastLine || *lastLine < (*std::max_element(nights.begin(), nights.end(), byStart))->start);
-    // A night that may not replace its stored copy gives way to it; the others replace theirs.
     const std::unordered_set<std::string_view> storedIDs = ids(nights);
     Nights replacing;
     for (Night& night : fresh)
-        if (!storedIDs.contains(night.id) || mayReplaceStored(night, log, logIsOlder))
-            replacing.push_back(&night);
+        if (!logIsOlder || !storedIDs.contains(night.id)) replacing.push_back(&night);
     const std::unordered_set<std::string_view> freshIDs = ids(replacing);
     std::erase_if(nights, [&](const Night* night) { return freshIDs.contains(night->id); });
     nights.insert(nights.end(), replacing.begin(), replacing.end());

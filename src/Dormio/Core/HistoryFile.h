@@ -30,11 +30,11 @@ Stored read(const QString& path);
 // file as read already holds the finished ones, so that writing them again can be skipped (a file that
 // was not there holds nothing yet). Stored sample nights, nights in progress and nights that start after
 // `now` are dropped (of two stored nights with one id the later stays); a night read again replaces its
-// stored copy, unless nothing happened in its window or the log ends before the newest stored night
-// begins, in which case the stored night stands; nights that ended 60 days before `now` or earlier are
-// dropped, and the rest are sorted by start, stored before new on equal starts. The nights are moved
-// into place, never copied: sixty busy nights are tens of megabytes. A stored night kept as it was keeps its
-// text in the file for `write`, and the file's bytes come along.
+// stored copy, unless the log ends before the newest stored night begins, in which case the stored night
+// stands; nights that ended 60 days before `now` or earlier are dropped, and the rest are sorted by start,
+// stored before new on equal starts. The nights are moved into place, never copied: sixty busy nights are
+// tens of megabytes. A stored night kept as it was keeps its text in the file for `write`, and the file's
+// bytes come along.
 struct Merged {
     std::vector<Night> nights;
     bool alreadyStored = false;

@@ -13,14 +13,15 @@
 #include <QFutureWatcher>
 #include <QtConcurrent>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace dormio {
 
 using PowerLogParser::RunOutcome;
 
-// What a log read hands to the main thread: the merged nights and the number just built, or, when the log
-// could not be read, the sentence that says so.
+// What a log read hands to the main thread: the stored nights merged with those just read, the number read,
+// and, when the log could not be read, the sentence that says so.
 struct LogRead {
     std::optional<QString> failure;
     std::vector<Night> nights;
@@ -29,36 +30,62 @@ struct LogRead {
     // nights takes the main thread too long.
     std::shared_ptr<const std::vector<Night>> shown;
     bool sameAsShown = false;
+    // False when not even the history could be merged: the nights shown then stay as they are.
+    bool merged = true;
 };
 
 namespace {
 
 constexpr std::chrono::seconds liveInterval{30};
 
+// The nights of the log, or why there are none.
+struct Built {
+    std::optional<QString> failure;
+    PowerLog log;
+    std::vector<Night> nights;
+};
+
+// Anything the read throws is a failed read too: a log too large for the memory left, or a fault of the
+// reader's, leaves the history to be shown and kept as it was.
+Built readAndBuild(PowerLogSource& source, const NightWindow& window, Date now) {
+    try {
+        PowerLogParser::SystemLog system = source.read(now);
+        if (system.failed())
+            return {system.failure.empty() ? QStringLiteral("Couldn’t read the power log.")
+                                           : QString::fromStdString(system.failure)};
+        std::vector<Night> nights = NightBuilder::build(system.log, window, now, Calendar::current());
+        std::erase_if(nights,
+                      [&](const Night& night) { return !NightBuilder::reaches(system.log, night.start); });
+        return {std::nullopt, std::move(system.log), std::move(nights)};
+    } catch (const std::bad_alloc&) {
+        return {QStringLiteral("There isn’t enough memory to read the power log.")};
+    } catch (...) {
+        return {QStringLiteral("Couldn’t read the power log.")};
+    }
+}
+
 // Everything of a log read that can run off the main thread: reading and building, and the merge with the
 // history file, which only log reads write and which runs one at a time. The history file is read while
-// the log is: sixty busy nights take about as long to read as a busy week's log. The merged nights are
-// compared here with the nights `shown` when the read started, which stay as they are while it runs.
+// the log is: sixty busy nights take about as long to read as a busy week's log. A log that cannot be read
+// brings no nights, and the history is merged all the same: pruned to 60 days, shown and written. The
+// merged nights are compared here with the nights `shown` when the read started, which stay as they are
+// while it runs.
 LogRead readAndMerge(std::shared_ptr<PowerLogSource> source, NightWindow window, QString historyPath,
                      Date now, std::shared_ptr<const std::vector<Night>> shown) {
     QFuture<HistoryFile::Stored> history =
         QtConcurrent::task(&HistoryFile::read).withArguments(historyPath).withPriority(1).spawn();
-    PowerLogParser::SystemLog system = source->read(now);
+    Built built = readAndBuild(*source, window, now);
     HistoryFile::Stored stored = history.takeResult();
-    // A log that could not be read says nothing about the nights: the history stays as it is.
-    if (system.failed())
-        return {system.failure.empty() ? QStringLiteral("Couldn’t read the power log.")
-                                       : QString::fromStdString(system.failure)};
-    std::vector<Night> fresh = NightBuilder::build(system.log, window, now, Calendar::current());
-    const std::size_t built = fresh.size();
+    const std::size_t count = built.nights.size();
     const bool damaged = stored.damaged;
-    HistoryFile::Merged merged = HistoryFile::merge(std::move(stored), std::move(fresh), system.log, now);
+    HistoryFile::Merged merged =
+        HistoryFile::merge(std::move(stored), std::move(built.nights), built.log, now);
     // The nights stay shown; the next read writes them again.
     if (!merged.alreadyStored)
         if (const auto failure = HistoryFile::write(historyPath, merged.nights, damaged, merged.texts))
             qWarning("Dormio: %s", qUtf8Printable(*failure));
     const bool sameAsShown = merged.nights == *shown;
-    return {std::nullopt, std::move(merged.nights), built, std::move(shown), sameAsShown};
+    return {std::move(built.failure), std::move(merged.nights), count, std::move(shown), sameAsShown};
 }
 
 } // namespace
@@ -101,7 +128,15 @@ void Store::refreshLog() {
     auto* watcher = new QFutureWatcher<LogRead>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        finishLogRead(watcher->future().takeResult());
+        LogRead read;
+        // What the read did not catch itself (the history too large to read, say) still ends the read.
+        try {
+            read = watcher->future().takeResult();
+        } catch (...) {
+            read = {QStringLiteral("Couldn’t read the power log.")};
+            read.merged = false;
+        }
+        finishLogRead(std::move(read));
     });
     // Ahead of live reads that wait for a thread.
     // The moment is taken here, on the main thread, so that one read sees one clock.
@@ -117,7 +152,7 @@ void Store::finishLogRead(LogRead read) {
     // The failure is set first, so that the pages that redraw on the read's end already say why it failed.
     if (!demoState_.demo()) {
         setLogFailure(read.failure);
-        if (!read.failure) {
+        if (read.merged) {
             // Nights set while the read ran (sample data) are compared with here.
             if (std::exchange(read.shown, nullptr) == nights_)
                 replaceNights(std::move(read.nights), read.sameAsShown);

@@ -141,8 +141,9 @@ TEST(StoreHistoryFile, AlreadyStoredOnlyWhenTheFinishedNightsAreTheFileAsRead) {
             << c.name;
 }
 
-// A night read again from a log that only carries an old state on into it must not replace what was
-// recorded while it happened.
+// A night read again replaces its record, a quiet one too (so that a new night window reaches every night),
+// unless the log is an older one than the history was read from: it ends before the newest stored night
+// began, and knows less of the nights they share than their records.
 struct ReplaceCase {
     const char* name;
     std::vector<PowerEvent> events;
@@ -157,7 +158,7 @@ void PrintTo(const ReplaceCase& c, std::ostream* out) {
 class StoreHistoryReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
 
 // The stored night "night" ran from 1.3 to 1 day ago, the newest stored night from 0.35 to 0.05 days ago.
-TEST_P(StoreHistoryReplaceTest, ReplacesAStoredNightOnlyWithWhatTheLogSaw) {
+TEST_P(StoreHistoryReplaceTest, ReplacesAStoredNightUnlessTheLogIsOlder) {
     const ReplaceCase& c = GetParam();
     const Night stored = endedDaysAgo("night", 1);
     const Night newest = endedDaysAgo("newest", 0.05);
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"NothingInTheWindowButBeforeAndAfterIt",
                     {{now - 1.4 * day, PowerEventKind::sleep}, {now - 0.2 * day, PowerEventKind::wake}},
                     {},
-                    false},
+                    true},
         ReplaceCase{"ALogThatEndedBeforeTheWindow",
                     {{now - 1.35 * day, PowerEventKind::wake}},
                     {{now - 1.32 * day, true}},

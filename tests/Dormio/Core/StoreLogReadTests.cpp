@@ -11,7 +11,10 @@
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace dormio::testing {
@@ -118,7 +121,7 @@ TEST_F(StoreLogReadTest, AnOlderLogLeavesTheRecordedNightsAsTheyWere) {
     const std::vector<Night> recorded = s.nights();
     ASSERT_EQ(recorded.size(), 6u);
 
-    // One night three weeks back and nothing since: every later window carries its last state on.
+    // One night three weeks back and nothing since.
     writeLog(nightLines(startOfDay(currentDate()) - 21 * day));
     readLogOnce();
     ASSERT_GT(s.nights().size(), 6u);
@@ -126,6 +129,99 @@ TEST_F(StoreLogReadTest, AnOlderLogLeavesTheRecordedNightsAsTheyWere) {
     for (const Night& night : recorded) {
         EXPECT_NE(std::find(s.nights().begin(), s.nights().end(), night), s.nights().end()) << night.id;
         EXPECT_NE(std::find(stored.begin(), stored.end(), night), stored.end()) << night.id;
+    }
+}
+
+// A log whose read throws what `raise` throws.
+class ThrowingLog final : public PowerLogSource {
+public:
+    explicit ThrowingLog(std::function<void()> raise) : raise_(std::move(raise)) {}
+    PowerLogParser::SystemLog read(Date) override {
+        raise_();
+        return {};
+    }
+
+private:
+    std::function<void()> raise_;
+};
+
+// Four quiet nights on record, as a read in the default window stored them, and one night more that ended
+// 61 days ago; then a read, as the app makes one at start. Whatever the read meets, the history is shown and
+// written pruned to 60 days: a read that fails or throws says why beside it, a log that stopped long ago
+// adds no night it never saw, and a new start hour reaches every night the log holds, quiet ones too.
+TEST_F(StoreLogReadTest, AHistoryOfQuietNightsIsNeitherHiddenNorInvented) {
+    writeLog(quietNights(4));
+    makeStore();
+    readLogOnce();
+    const std::vector<Night> recorded = storedNights(historyPath());
+    ASSERT_EQ(recorded.size(), 4u);
+    std::vector<Night> onRecord = recorded;
+    const Date now = currentDate();
+    onRecord.insert(onRecord.begin(), storedNight("expired", now - 61.3 * day, now - 61 * day));
+    const std::string history = *encodeNights(onRecord);
+    const auto throwing = [](std::function<void()> raise) { return std::make_shared<ThrowingLog>(raise); };
+
+    struct Case {
+        const char* what;
+        std::string log;                        // the fixture's text; none for a fixture that is not there
+        std::shared_ptr<PowerLogSource> source; // read in place of the fixture
+        int startHour;
+        std::optional<QString> failure;
+    };
+    const Case cases[] = {
+        {"the same log again", quietNights(4), nullptr, 23, std::nullopt},
+        {"the start hour moved to 22:00", quietNights(4), nullptr, 22, std::nullopt},
+        {"the start hour moved to 01:00", quietNights(4), nullptr, 1, std::nullopt},
+        {"a log whose last line is three years old", nightLines(startOfDay(now) - 3 * 365 * day), nullptr, 23,
+         std::nullopt},
+        {"a log that is not there",
+         {},
+         nullptr,
+         23,
+         "Can’t open the power log “power.log”. Check that it exists and is readable, then refresh."},
+        {"a read that runs out of memory",
+         {},
+         throwing([] { throw std::bad_alloc(); }),
+         23,
+         "There isn’t enough memory to read the power log."},
+        {"a read that throws",
+         {},
+         throwing([] { throw std::runtime_error("fault"); }),
+         23,
+         "Couldn’t read the power log."},
+        {"a read that throws something else",
+         {},
+         throwing([] { throw 42; }),
+         23,
+         "Couldn’t read the power log."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(historyPath(), history);
+        QFile::remove(path("power.log"));
+        if (!c.log.empty()) writeLog(c.log);
+        QSettings().setValue("nightStartHour", c.startHour);
+        FakePlatform machine;
+        machine.log = c.source;
+        Store& s = makeStore(machine.platform());
+        toast.clear();
+        s.refresh(true);
+        waitForLogRead();
+
+        ASSERT_EQ(s.nights().size(), recorded.size());
+        for (std::size_t i = 0; i < recorded.size(); ++i) {
+            EXPECT_EQ(s.nights()[i].id, recorded[i].id);
+            EXPECT_EQ(std::fmod(s.nights()[i].start.unix(), day), c.startHour * hour) << recorded[i].id;
+        }
+        EXPECT_EQ(storedNights(historyPath()), s.nights());
+        EXPECT_EQ(s.selectedNightID(), recorded.back().id);
+        EXPECT_EQ(s.logFailure(), c.failure);
+        if (c.failure) {
+            EXPECT_EQ(toastText(), *c.failure);
+            EXPECT_EQ(toastSymbol(), ToastSymbols::failed);
+        } else {
+            EXPECT_TRUE(toastText().startsWith("Power log read · ")) << toastText().toStdString();
+        }
     }
 }
 
@@ -359,17 +455,21 @@ TEST_F(StoreLogReadTest, RefreshDuringAReadIsAnnouncedByThatReadOnly) {
     EXPECT_EQ(toastText(), "Power log read · 1 night");
 }
 
-// A log file that cannot be read is a failed read, never an empty log: the nights and the history stay as
-// they were, and the toast says what went wrong and what to do. Nothing waits on a pipe or a device.
-TEST_F(StoreLogReadTest, FixtureThatCannotBeReadSaysWhyAndLeavesNightsAndHistoryAlone) {
+// A log file that cannot be read is a failed read, never an empty log: the toast says what went wrong and
+// what to do, and the history is shown and kept as it was. Nothing waits on a pipe or a device.
+TEST_F(StoreLogReadTest, FixtureThatCannotBeReadSaysWhyAndShowsTheHistory) {
     writeLog(recentNights(2));
-    Store& s = makeStore();
+    makeStore();
     readLogOnce();
-    ASSERT_EQ(s.nights().size(), 2u);
-    const std::vector<Night> nights = s.nights();
     const std::string history = readFile(historyPath());
+    const std::vector<Night> nights = storedNights(historyPath());
+    ASSERT_EQ(nights.size(), 2u);
     ASSERT_EQ(mkfifo(path("pipe.log").toUtf8().constData(), 0600), 0);
     QDir().mkpath(path("folder.log"));
+    // Sparse: a file over 4 GiB that takes no room.
+    QFile huge(path("huge.log"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(4) << 30) + 1));
+    huge.close();
 
     const struct {
         QString fixture;
@@ -389,22 +489,27 @@ TEST_F(StoreLogReadTest, FixtureThatCannotBeReadSaysWhyAndLeavesNightsAndHistory
          {},
          "The power log “folder.log” isn’t a regular file. Point DORMIO_LOG_FIXTURE at a file, then "
          "refresh."},
+        {path("huge.log"),
+         {},
+         "The power log “huge.log” is over 4 GiB. Point DORMIO_LOG_FIXTURE at a shorter log, then refresh."},
         {path("power.log"), recentNights(3) + "Caf\xe9\n",
          "The power log “power.log” isn’t UTF-8 text. Save it as UTF-8, then refresh."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.toStdString());
         if (!c.text.empty()) writeLog(c.text);
         // The fixture is named once, when the store's platform is made: a store per fixture.
         qputenv("DORMIO_LOG_FIXTURE", c.fixture.toUtf8());
         Store& reading = makeStore();
-        reading.setNights(nights);
         toast.clear();
         reading.refresh(true);
         waitForLogRead();
-        EXPECT_EQ(toastText(), c.toast) << c.fixture.toStdString();
-        EXPECT_EQ(toastSymbol(), ToastSymbols::failed) << c.fixture.toStdString();
-        EXPECT_EQ(reading.nights(), nights) << c.fixture.toStdString();
-        EXPECT_EQ(readFile(historyPath()), history) << c.fixture.toStdString();
+        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(toastSymbol(), ToastSymbols::failed);
+        EXPECT_EQ(reading.logFailure(), c.toast);
+        EXPECT_EQ(reading.nights(), nights);
+        EXPECT_EQ(reading.selectedNightID(), nights.back().id);
+        EXPECT_EQ(readFile(historyPath()), history);
     }
 }
 
@@ -429,8 +534,8 @@ TEST_F(StoreLogReadTest, WithoutAJournalTheSystemLogCannotBeRead) {
 }
 
 // Journal files this user may not open are no empty journal: from the first read on, the store says what to
-// do where the pages and the menu bar look for why there are no nights, the refresh's toast says it too,
-// and the history stays as it was.
+// do, the stored nights stay shown beside it and the history as it was; with none stored, the menu bar
+// says it where a night would stand, and the refresh's toast says it too.
 TEST_F(StoreLogReadTest, AJournalThisUserCannotReadSaysWhatToDoFromTheFirstRead) {
     const QString sentence =
         "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in again.";
@@ -443,18 +548,21 @@ TEST_F(StoreLogReadTest, AJournalThisUserCannotReadSaysWhatToDoFromTheFirstRead)
     readUnreadableJournal();
     Store& s = makeStore();
     EXPECT_EQ(SystemPowerLog().read(currentDate()).failure, sentence.toStdString());
-    QSignalSpy nights(&s, &Store::nightsChanged);
     readLogOnce();
     EXPECT_EQ(s.logFailure(), sentence);
-    EXPECT_EQ(s.menuSummary(), sentence);
-    EXPECT_EQ(nights.count(), 0);
-    EXPECT_TRUE(s.nights().empty());
+    EXPECT_EQ(s.nights(), storedNights(historyPath()));
+    EXPECT_EQ(s.nights().size(), 2u);
     EXPECT_EQ(readFile(historyPath()), history);
-    s.refresh(true);
+
+    QFile::remove(historyPath());
+    Store& empty = makeStore();
+    readLogOnce();
+    EXPECT_TRUE(empty.nights().empty());
+    EXPECT_EQ(empty.menuSummary(), sentence);
+    empty.refresh(true);
     waitForLogRead();
     EXPECT_EQ(toastText(), sentence);
     EXPECT_EQ(toastSymbol(), ToastSymbols::failed);
-    EXPECT_EQ(readFile(historyPath()), history);
 }
 
 // The failure lasts until a read succeeds, and a read that fails differently says its own sentence.

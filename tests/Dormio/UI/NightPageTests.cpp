@@ -20,6 +20,7 @@
 #include "Dormio/UI/Pages/NightPage.h"
 #include "Dormio/UI/Pages/PageScroll.h"
 #include "Dormio/UI/Pages/StateLegend.h"
+#include "DormioKit/NightJson.h"
 #include "FakePlatform.h"
 #include "FixedClock.h"
 #include "KitTest.h"
@@ -87,15 +88,16 @@ TEST_F(NightPageTest, ShowsTheNightWhileThereIsOneElseReadingOrWhyNot) {
     waitForLogRead();
 }
 
-// A journal this user may not read says so, and what to do, where "Nothing to read yet" would stand; from
-// the first read on, and until a read succeeds.
+// With nothing on record, a journal this user may not read says so, and what to do, under "Nothing to read
+// yet"; from the first read on, and until a read succeeds. With nights on record they stay shown.
 TEST_F(NightPageTest, AJournalItCannotReadIsWhyThereIsNothingToShow) {
     readUnreadableJournal();
     Store& s = makeStore();
     NightPage page(s);
     readLogOnce();
     ASSERT_EQ(page.showing(), NightPage::Showing::empty);
-    EXPECT_EQ(page.emptyState()->title()->text(),
+    EXPECT_EQ(page.emptyState()->title()->text(), "Nothing to read yet");
+    EXPECT_EQ(page.emptyState()->message()->text(),
               "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in "
               "again.");
     EXPECT_EQ(page.emptyState()->button()->text(), "See Right Now");
@@ -111,13 +113,23 @@ TEST_F(NightPageTest, AJournalItCannotReadIsWhyThereIsNothingToShow) {
             QStringLiteral("night-page-unreadable-journal-%1").arg(test::nameOf(appearance))));
     }
 
+    writeFile(historyPath(), *encodeNights(threeNights()));
+    Store& recorded = makeStore();
+    NightPage shown(recorded);
+    readLogOnce();
+    EXPECT_EQ(shown.showing(), NightPage::Showing::night);
+    EXPECT_EQ(shown.body()->night().id, "2024-03-05");
+    EXPECT_TRUE(recorded.logFailure());
+
     qputenv("DORMIO_LOG_FIXTURE", path("power.log").toUtf8());
     writeLog("");
+    QFile::remove(historyPath());
     Store& readable = makeStore();
     NightPage after(readable);
     readLogOnce();
     ASSERT_EQ(after.showing(), NightPage::Showing::empty);
     EXPECT_EQ(after.emptyState()->title()->text(), "Nothing to read yet");
+    EXPECT_TRUE(after.emptyState()->message()->text().startsWith("macOS keeps about a week"));
 }
 
 TEST_F(NightPageTest, TheHeaderNamesTheNightAndStepsWithinTheRecord) {

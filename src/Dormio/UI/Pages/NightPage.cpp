@@ -187,16 +187,15 @@ void NightPage::refresh() {
         if (showing_ != Showing::loading || !view_) present(Showing::loading, loadingState());
         return;
     }
-    const QString message =
-        SourceTexts::noNightsYet(hourText(store_.nightStartHour()), hourText(store_.nightEndHour()));
+    // A read that failed says why and what to do in place of how nights come to be on record.
+    const QString message = store_.logFailure().value_or(
+        SourceTexts::noNightsYet(hourText(store_.nightStartHour()), hourText(store_.nightEndHour())));
     auto* content = new QWidget;
     auto* padded = new QVBoxLayout(content);
     const int padding = int(Theme::Space::xxl);
     padded->setContentsMargins(padding, padding, padding, padding);
-    // A read that failed says why and what to do instead of suggesting that there is nothing to read.
-    empty_ = new EmptyState(QStringLiteral("No nights on record"),
-                            store_.logFailure().value_or(QStringLiteral("Nothing to read yet")), message,
-                            QStringLiteral("See Right Now"), [this] { store_.setPage(Page::now); });
+    empty_ = new EmptyState(QStringLiteral("No nights on record"), QStringLiteral("Nothing to read yet"),
+                            message, QStringLiteral("See Right Now"), [this] { store_.setPage(Page::now); });
     padded->addWidget(empty_);
     padded->addStretch();
     present(Showing::empty, scrollerFor(content));
