@@ -1,25 +1,33 @@
 #pragma once
 
-// One user setting, declared once: its key in the settings file, its default, and the values it may take
-// (for a setting a menu sets, the menu's entries). Whatever is stored under the key that is not such a
-// value (another type, a fraction, a number the menu does not offer, text with spaces around something
-// else) reads as the default; a value assigned is kept the same way, so what is read back is what was kept.
+// One user setting, declared once: its key in the settings file, its default, the range of values it may
+// take and, for a setting a menu sets, the menu's entries. A value in range is the setting's, offered by the
+// menu or not (a menu shows none of its entries for a value it does not offer); whatever else is stored
+// under the key (another type, a fraction, a number out of range, text with spaces around something else)
+// reads as the default and stays in the file as it is. A value assigned out of range is kept as the
+// default, so what is read back is what was kept.
 
 #include <QSettings>
 #include <QString>
 #include <QVariant>
-#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace dormio {
 
+// The lowest and the highest value a setting may take.
+template <typename T> struct SettingRange {
+    T lowest;
+    T highest;
+};
+
 template <typename T> class Setting {
 public:
-    // Without choices, every value of the type is one.
-    Setting(QString key, T defaultValue, std::vector<T> choices = {})
-        : key_(std::move(key)), default_(defaultValue), choices_(std::move(choices)) {}
+    // Without a range, every value of the type is one.
+    Setting(QString key, T defaultValue, std::vector<T> choices = {},
+            std::optional<SettingRange<T>> range = {})
+        : key_(std::move(key)), default_(defaultValue), choices_(std::move(choices)), range_(range) {}
 
     const QString& key() const { return key_; }
     T defaultValue() const { return default_; }
@@ -40,9 +48,8 @@ public:
 
 private:
     T kept(std::optional<T> value) const {
-        const bool offered = value && (choices_.empty() ||
-                                       std::find(choices_.begin(), choices_.end(), *value) != choices_.end());
-        return offered ? *value : default_;
+        const bool inRange = value && (!range_ || (range_->lowest <= *value && *value <= range_->highest));
+        return inRange ? *value : default_;
     }
 
     // The settings file holds text, which another program may have written with spaces around it; a value
@@ -52,6 +59,7 @@ private:
     QString key_;
     T default_;
     std::vector<T> choices_;
+    std::optional<SettingRange<T>> range_;
 };
 
 template <> inline std::optional<int> Setting<int>::parsed(const QVariant& stored) {

@@ -397,16 +397,30 @@ TEST_F(StoreLogReadTest, NightHourChangedDuringAReadRebuildsWithTheNewHour) {
         EXPECT_EQ(std::fmod(night.start.unix(), day), 22 * hour) << night.id;
 }
 
-TEST_F(StoreLogReadTest, NightHoursOutOfRangeBuildTheDefaultNights) {
+// The nights are read in the stored hours, those the menus offer or not; hours that are none read as the
+// defaults, and equal hours make no window at all.
+TEST_F(StoreLogReadTest, TheNightsFollowTheStoredHours) {
+    const struct {
+        QVariant start, end;
+        int startHour, endHour; // of the nights read; none read when equal
+    } cases[] = {
+        {22, 6, 22, 6}, {99, -1, 23, 7}, {"abc", "7.5", 23, 7}, {21, 3, 21, 3}, {3, 12, 3, 12}, {7, 7, 7, 7},
+    };
     writeLog(recentNights(2));
-    QSettings().setValue("nightStartHour", 99);
-    QSettings().setValue("nightEndHour", -1);
-    Store& s = makeStore();
-    readLogOnce();
-    ASSERT_EQ(s.nights().size(), 2u);
-    for (const Night& night : s.nights()) {
-        EXPECT_EQ(std::fmod(night.start.unix(), day), 23 * hour) << night.id;
-        EXPECT_EQ(std::fmod(night.end.unix(), day), 7 * hour) << night.id;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString().toStdString() + " to " + c.end.toString().toStdString());
+        QFile::remove(historyPath());
+        QSettings().setValue("nightStartHour", c.start);
+        QSettings().setValue("nightEndHour", c.end);
+        Store& s = makeStore();
+        readLogOnce();
+        EXPECT_EQ(s.nightStartHour(), c.startHour);
+        EXPECT_EQ(s.nightEndHour(), c.endHour);
+        ASSERT_EQ(s.nights().size(), c.startHour == c.endHour ? 0u : 2u);
+        for (const Night& night : s.nights()) {
+            EXPECT_EQ(std::fmod(night.start.unix(), day), c.startHour * hour) << night.id;
+            EXPECT_EQ(std::fmod(night.end.unix(), day), c.endHour * hour) << night.id;
+        }
     }
 }
 

@@ -180,7 +180,8 @@ TEST_F(StoreSettingsTest, ReadDefaultsAndStoreAssignmentsAtOnce) {
     EXPECT_EQ(Store(Platform::system(), toast).nightStartHour(), 22);
 }
 
-// A setting reads as one of the values its menu offers, whatever another program left in the file.
+// A stored hour of the clock or a sensible interval is the setting, offered by its menu or not; whatever
+// else another program left in the file reads as the default, and the file keeps it as it is.
 TEST_F(StoreSettingsTest, StoredValuesThatAreNoSettingReadAsTheDefault) {
     struct Case {
         const char* key;
@@ -188,41 +189,47 @@ TEST_F(StoreSettingsTest, StoredValuesThatAreNoSettingReadAsTheDefault) {
         QVariant read; // through the store's accessor of the key
     };
     const std::vector<Case> cases = {
-        // The start menu runs 17:00 to 02:00 over midnight.
         {"nightStartHour", "abc", 23},
         {"nightStartHour", "23.7", 23},
+        {"nightStartHour", 22.5, 23},
+        {"nightStartHour", true, 23},
+        {"nightStartHour", QStringList{"22"}, 23},
         {"nightStartHour", -1, 23},
         {"nightStartHour", 24, 23},
         {"nightStartHour", 99, 23},
         {"nightStartHour", "", 23},
-        {"nightStartHour", 7, 23},
-        {"nightStartHour", 16, 23},
-        {"nightStartHour", 3, 23},
+        // The start menu runs 17:00 to 02:00 over midnight; any other hour is still one.
+        {"nightStartHour", 7, 7},
+        {"nightStartHour", 16, 16},
+        {"nightStartHour", "3", 3},
         {"nightStartHour", 17, 17},
         {"nightStartHour", "0", 0},
         {"nightStartHour", " 2 ", 2},
         {"nightStartHour", "22", 22},
-        // The end menu runs 04:00 to 11:00.
         {"nightEndHour", "7.5", 7},
         {"nightEndHour", -3, 7},
-        {"nightEndHour", 22, 7},
-        {"nightEndHour", "0", 7},
-        {"nightEndHour", 3, 7},
-        {"nightEndHour", 12, 7},
-        {"nightEndHour", 4, 4},
+        {"nightEndHour", 24, 7},
+        // The end menu runs 04:00 to 11:00.
+        {"nightEndHour", 22, 22},
+        {"nightEndHour", "0", 0},
+        {"nightEndHour", 3, 3},
+        {"nightEndHour", 12, 12},
+        {"nightEndHour", 23, 23},
         {"nightEndHour", "11", 11},
-        // The interval menu offers 2, 5 and 10 minutes.
+        // The interval menu offers 2, 5 and 10 minutes; anything from a minute to an hour is an interval.
         {"sampleMinutes", 0, 5},
         {"sampleMinutes", -2, 5},
         {"sampleMinutes", "2.5", 5},
         {"sampleMinutes", "ten", 5},
-        {"sampleMinutes", 1, 5},
-        {"sampleMinutes", "60", 5},
+        {"sampleMinutes", 61, 5},
         {"sampleMinutes", 1440, 5},
         {"sampleMinutes", 2147483647, 5},
         {"sampleMinutes", "2147483648", 5},
+        {"sampleMinutes", 1, 1},
         {"sampleMinutes", 2, 2},
         {"sampleMinutes", "10", 10},
+        {"sampleMinutes", 15, 15},
+        {"sampleMinutes", "60", 60},
         {"trackEnergy", "maybe", true},
         {"trackEnergy", 0, true},
         {"trackEnergy", "False", true},
@@ -240,30 +247,33 @@ TEST_F(StoreSettingsTest, StoredValuesThatAreNoSettingReadAsTheDefault) {
         QSettings().setValue(c.key, c.stored);
         const Store s(Platform::system(), toast);
         EXPECT_EQ(s.property(c.key), c.read) << c.key << " stored as " << c.stored.toString().toStdString();
+        EXPECT_EQ(QSettings().value(c.key), c.stored) << c.key << " is left in the file as it is";
     }
 }
 
-TEST_F(StoreSettingsTest, NightHoursThatStartAndEndTogetherReadAsTheDefaults) {
-    for (const int hour : {7, 23, 3}) {
-        QSettings().setValue("nightStartHour", hour);
-        QSettings().setValue("nightEndHour", hour);
-        const Store s(Platform::system(), toast);
-        EXPECT_EQ(s.nightStartHour(), 23) << hour;
-        EXPECT_EQ(s.nightEndHour(), 7) << hour;
-    }
-}
-
-TEST_F(StoreSettingsTest, AnAssignedValueIsKeptTheWayItIsRead) {
+TEST_F(StoreSettingsTest, AnAssignedValueIsStoredAsItIsUnlessItIsNoSetting) {
     Store& s = makeStore();
     QSignalSpy changed(&s, &Store::nightStartHourChanged);
-    s.setNightStartHour(7);
-    EXPECT_EQ(s.nightStartHour(), 23);
-    EXPECT_EQ(QSettings().value("nightStartHour").toInt(), 23);
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_TRUE(s.loading()) << "the assignment still starts a log read";
-    s.setSampleMinutes(1440);
-    EXPECT_EQ(s.sampleMinutes(), 5);
-    EXPECT_EQ(QSettings().value("sampleMinutes").toInt(), 5);
+    const struct {
+        void (Store::*set)(int);
+        int (Store::*get)() const;
+        const char* key;
+        int assigned, kept;
+    } cases[] = {
+        {&Store::setNightStartHour, &Store::nightStartHour, "nightStartHour", 7, 7},
+        {&Store::setNightStartHour, &Store::nightStartHour, "nightStartHour", 24, 23},
+        {&Store::setNightEndHour, &Store::nightEndHour, "nightEndHour", 14, 14},
+        {&Store::setNightEndHour, &Store::nightEndHour, "nightEndHour", -1, 7},
+        {&Store::setSampleMinutes, &Store::sampleMinutes, "sampleMinutes", 15, 15},
+        {&Store::setSampleMinutes, &Store::sampleMinutes, "sampleMinutes", 1440, 5},
+    };
+    for (const auto& c : cases) {
+        (s.*c.set)(c.assigned);
+        EXPECT_EQ((s.*c.get)(), c.kept) << c.key << " " << c.assigned;
+        EXPECT_EQ(QSettings().value(c.key).toInt(), c.kept) << c.key << " " << c.assigned;
+    }
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(s.loading()) << "the assignment starts a log read";
 }
 
 TEST_F(StoreSettingsTest, EnergySettingsStartAndStopSampling) {

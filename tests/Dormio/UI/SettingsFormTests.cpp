@@ -131,21 +131,25 @@ TEST_F(SettingsFormTest, AChangeMadeElsewhereIsShownWithoutBeingWrittenAgain) {
     EXPECT_FALSE(form.showMenuBar()->isChecked());
 }
 
-// Settings edited outside the app: a value no menu offers shows as the default, so no menu is left blank,
-// and showing it writes nothing.
-TEST_F(SettingsFormTest, AStoredValueNoMenuOffersShowsTheDefault) {
+// Settings edited outside the app: a value no menu offers is the one in use, so its menu shows no entry and
+// the note names it; a value that is none shows as the default. Showing either writes nothing, and choosing
+// an entry afterwards stores it.
+TEST_F(SettingsFormTest, AStoredValueNoMenuOffersSelectsNoEntry) {
     struct Case {
         const char* key;
         QVariant stored;
-        const char *start, *end, *minutes;
+        const char *start, *end, *minutes; // the entry each menu shows, "" for none
         const char* note;
     };
     for (const Case& c : {
-             Case{"nightStartHour", 5, "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
+             Case{"nightStartHour", 5, "", "07:00", "5 minutes", "05:00 → 07:00 · 2 h"},
+             Case{"nightStartHour", "16", "", "07:00", "5 minutes", "16:00 → 07:00 · 15 h"},
              Case{"nightStartHour", "07:00", "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
              Case{"nightStartHour", "1", "01:00", "07:00", "5 minutes", "01:00 → 07:00 · 6 h"},
-             Case{"nightEndHour", 12, "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
-             Case{"nightEndHour", "3", "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
+             Case{"nightEndHour", 12, "23:00", "", "5 minutes", "23:00 → 12:00 · 13 h"},
+             Case{"nightEndHour", "3", "23:00", "", "5 minutes", "23:00 → 03:00 · 4 h"},
+             Case{"nightEndHour", 24, "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
+             Case{"sampleMinutes", 15, "23:00", "07:00", "", "23:00 → 07:00 · 8 h"},
              Case{"sampleMinutes", 1440, "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
              Case{"sampleMinutes", 2147483647, "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
              Case{"sampleMinutes", "ten", "23:00", "07:00", "5 minutes", "23:00 → 07:00 · 8 h"},
@@ -156,12 +160,27 @@ TEST_F(SettingsFormTest, AStoredValueNoMenuOffersShowsTheDefault) {
         QSettings().setValue(c.key, c.stored);
         Store& store = makeFakeStore();
         SettingsForm form(store, false);
-        EXPECT_EQ(form.startHour()->currentText(), c.start);
-        EXPECT_EQ(form.endHour()->currentText(), c.end);
-        EXPECT_EQ(form.sampleMinutes()->currentText(), c.minutes);
+        for (const auto& [menu, shown] : {std::pair{form.startHour(), c.start},
+                                          {form.endHour(), c.end},
+                                          {form.sampleMinutes(), c.minutes}}) {
+            EXPECT_EQ(menu->currentText(), shown);
+            EXPECT_EQ(menu->currentIndex() == -1, *shown == '\0');
+        }
         EXPECT_EQ(note(form), c.note);
         EXPECT_EQ(QSettings().value(c.key), c.stored);
+        waitForLogRead();
     }
+
+    // From no entry, the first entry of the menu is a choice like any other.
+    QSettings().clear();
+    QSettings().setValue("nightStartHour", 5);
+    Store& store = makeFakeStore();
+    SettingsForm form(store, false);
+    pick(form.startHour(), 1);
+    EXPECT_EQ(QSettings().value("nightStartHour").toInt(), 17);
+    EXPECT_EQ(form.startHour()->currentText(), "17:00");
+    EXPECT_EQ(note(form), "17:00 → 07:00 · 14 h");
+    waitForLogRead();
 }
 
 TEST_F(SettingsFormTest, TheIntervalIsGreyedOutWhileEnergyIsNotMeasuredAndKeepsItsValue) {

@@ -76,7 +76,8 @@ QVBoxLayout* stack(QWidget* content, qreal spacing) {
     return layout;
 }
 
-// The store reads every setting as one of its choices, so a menu always has an entry to show.
+// A value the menu does not offer (an hour the settings file was given elsewhere) selects no entry: the menu
+// shows none rather than one that is not in use.
 void select(QComboBox* box, int value) {
     box->setCurrentIndex(box->findData(value));
 }
