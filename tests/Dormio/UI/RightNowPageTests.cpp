@@ -495,20 +495,30 @@ TEST_F(QuitDialogTest, ConfirmingQuitsTheAppCancellingDoesNothing) {
     EXPECT_FALSE(page->confirm());
 }
 
-TEST_F(QuitDialogTest, ConfirmingAHolderThatIsNoLongerThereSignalsNothing) {
+// The box may wait through live reads. Confirming asks the very process the user saw to quit while it still
+// runs, whether or not it still holds the Mac awake; only when it has gone does the store say so, and it
+// reads the live list again at once.
+TEST_F(QuitDialogTest, ConfirmingAsksTheAppTheUserSawWhileItRuns) {
     const LiveRow music = row(901, "Music", systemSleep, "Playing audio");
     LiveRow reused = music; // the pid now belongs to a process started later
     reused.owner->startTime += 500;
     struct Case {
         const char* what;
         std::vector<LiveRow> liveAtConfirmation;
+        std::optional<LiveRow> running; // the process at the row's pid then
+        bool asked;
+        const char* toast;
     };
     const std::vector<Case> cases{
-        {"the hold was let go", {}},
-        {"the pid was reused by another process", {reused}},
+        {"it still holds on", {music}, music, true, "Asked Music to quit"},
+        {"it let go and still runs", {}, music, true, "Asked Music to quit"},
+        {"it let go and quit", {}, std::nullopt, false, "Music has already quit"},
+        {"its pid was reused by another process", {reused}, reused, false, "Music has already quit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        FixedClock clock;
+        fake.quit->asked.clear();
         Store& s = storeWith({music});
         run(music);
         QWidget window;
@@ -517,10 +527,21 @@ TEST_F(QuitDialogTest, ConfirmingAHolderThatIsNoLongerThereSignalsNothing) {
         QMessageBox* box = ask(*page, "Music");
         ASSERT_TRUE(box);
         s.setLive(c.liveAtConfirmation); // a live read while the box waits
+        fake.apps->end(901);
+        if (c.running) run(*c.running);
+        QSignalSpy live(&s, &Store::lastLiveReadChanged);
         ASSERT_TRUE(button(*box, "Quit Music"));
         button(*box, "Quit Music")->click();
-        EXPECT_TRUE(fake.quit->asked.empty());
-        EXPECT_EQ(toastText(), QStringLiteral("Music has already quit"));
+        EXPECT_EQ(fake.quit->asked, c.asked ? std::vector<int32_t>{901} : std::vector<int32_t>{});
+        EXPECT_EQ(toastText(), QString::fromUtf8(c.toast));
+        // A quit the app may still be answering is read 1.5 s later.
+        if (c.asked) {
+            clock.step(std::chrono::milliseconds(1499));
+            QTest::qWait(20);
+            EXPECT_EQ(live.count(), 0);
+            clock.step(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(live.wait(10000));
         fake.apps->end(901);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/Store.h"
-#include "Dormio/Core/Toast.h"
 #include "Dormio/UI/Kit/Headers.h"
 #include "Dormio/UI/Kit/QuitConfirmation.h"
 #include "Dormio/UI/Kit/Text.h"
@@ -13,7 +12,6 @@
 #include "DormioKit/Fmt.h"
 
 #include <QMessageBox>
-#include <algorithm>
 
 namespace dormio {
 
@@ -21,11 +19,6 @@ namespace {
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The same assertion of the same process: its pid, type and name, and the process that the pid ran.
-bool sameHolder(const LiveRow& a, const LiveRow& b) {
-    return a.id() == b.id() && a.assertion.ownerPID() == b.assertion.ownerPID() && a.owner == b.owner;
 }
 
 } // namespace
@@ -89,22 +82,11 @@ void RightNowPage::follow(const Motion::Curve& curve) {
 
 void RightNowPage::ask(const LiveRow& row) {
     confirm_ = row;
+    // The box may have waited through live reads, and the row may be gone: its hold let go while the app
+    // still runs. The store asks the very process the user saw, if it still runs, and reads the list again.
     confirmation_ =
-        confirmQuit(this, qs(row.identity.name), quitMessage(row), [this, row] { quitConfirmed(row); });
+        confirmQuit(this, qs(row.identity.name), quitMessage(row), [this, row] { store_.quit(row); });
     connect(confirmation_, &QDialog::finished, this, [this] { confirm_.reset(); });
-}
-
-// The box may have waited through live reads: the holder may have let go, and its pid may now be another
-// process's. Only the very process the user saw is asked to quit.
-void RightNowPage::quitConfirmed(const LiveRow& row) {
-    const std::vector<LiveRow>& live = store_.live();
-    const auto now =
-        std::find_if(live.begin(), live.end(), [&](const LiveRow& r) { return sameHolder(r, row); });
-    if (now == live.end()) {
-        store_.toast().show(qs(row.identity.name) + QStringLiteral(" has already quit"), ToastSymbols::done);
-        return;
-    }
-    store_.quit(LiveRow(*now));
 }
 
 } // namespace dormio

@@ -45,7 +45,6 @@ protected:
 private:
     void follow(const Motion::Curve& curve);
     void ask(const LiveRow& row);
-    void quitConfirmed(const LiveRow& row);
 
     Store& store_;
     PageHeader* header_;
