@@ -20,6 +20,10 @@ namespace {
 // A night that ended less than this long ago is "Last Night" while it is the default night.
 constexpr double lastNightSeconds = 72000;
 
+bool endedLately(const Night& night) {
+    return currentDate() - night.end < lastNightSeconds;
+}
+
 } // namespace
 
 Store& Store::shared() {
@@ -55,6 +59,8 @@ void Store::replaceNights(std::vector<Night> nights, bool equal) {
         left = std::make_shared<const std::vector<Night>>(std::move(nights));
     } else {
         left = std::exchange(nights_, std::make_shared<const std::vector<Night>>(std::move(nights)));
+        // The views take the titles afresh from the new nights.
+        lastNightID_ = lastNightID();
         emit nightsChanged();
     }
     // Sixty busy nights take milliseconds to free: the thread pool frees the list that is left over, and
@@ -135,9 +141,24 @@ void Store::open(const Night& night) {
 
 QString Store::title(const Night& night) const {
     if (night.inProgress) return QStringLiteral("Tonight, so far");
-    if (night.id == defaultNightID() && currentDate() - night.end < lastNightSeconds)
-        return QStringLiteral("Last Night");
+    if (night.id == defaultNightID() && endedLately(night)) return QStringLiteral("Last Night");
     return QString::fromStdString(Fmt::longDay(night.start)) + QStringLiteral(" night");
+}
+
+std::optional<std::string> Store::lastNightID() const {
+    const std::optional<std::string> id = defaultNightID();
+    const auto night =
+        std::find_if(nights().begin(), nights().end(), [&](const Night& n) { return n.id == id; });
+    if (night == nights().end() || night->inProgress || !endedLately(*night)) return std::nullopt;
+    return id;
+}
+
+// Time alone ends a "Last Night": every live read, at least every 30 seconds, looks whether it has.
+void Store::checkTitles() {
+    std::optional<std::string> lastNight = lastNightID();
+    if (lastNight == lastNightID_) return;
+    lastNightID_ = std::move(lastNight);
+    emit titlesChanged();
 }
 
 QString Store::menuSummary() const {

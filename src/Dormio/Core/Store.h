@@ -130,6 +130,7 @@ public:
     void step(int offset);
     void go(Page page) { setPage(page); }
     void open(const Night& night);
+    // Changes with the time as well as with the nights: `titlesChanged` says when.
     QString title(const Night& night) const;
     QString menuSummary() const;
 
@@ -174,6 +175,9 @@ signals:
     void trackEnergyChanged();
     void showMenuBarChanged();
     void welcomeDoneChanged();
+    // A title changed with the time alone (the default night is no longer "Last Night" 20 hours after it
+    // ended); a change of the nights says so by `nightsChanged`.
+    void titlesChanged();
 
 private:
     void setLoading(bool loading);
@@ -193,12 +197,16 @@ private:
     static std::optional<RunningApp> runningApp(const KeptAwakeRow& row, const RunningAppsSnapshot& running);
     void refreshNowLater();
     void announce(const LogRead& read);
+    // The id of the night titled "Last Night" now, if any.
+    std::optional<std::string> lastNightID() const;
+    void checkTitles();
 
     Page page_ = Page::night;
     // Never changed in place: a log read compares its nights with the list it was started with, off the
     // main thread, while the list stays shown.
     std::shared_ptr<const std::vector<Night>> nights_ = std::make_shared<const std::vector<Night>>();
     std::optional<std::string> selectedNightID_;
+    std::optional<std::string> lastNightID_; // as the titles last gave it
     bool loading_ = false;
     bool loadedOnce_ = false;
     std::optional<QString> logFailure_;

@@ -67,6 +67,7 @@ void Store::finishLiveRead(uint64_t number, LiveRead read) {
     setLive(std::move(read.rows));
     setBattery(std::move(read.battery));
     setLastLiveRead(currentDate());
+    checkTitles();
 }
 
 const RunningAppsSnapshot& Store::running() const {

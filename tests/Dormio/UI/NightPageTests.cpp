@@ -20,6 +20,7 @@
 #include "Dormio/UI/Pages/NightPage.h"
 #include "Dormio/UI/Pages/PageScroll.h"
 #include "Dormio/UI/Pages/StateLegend.h"
+#include "Dormio/UI/Shell/MenuBarView.h"
 #include "DormioKit/NightJson.h"
 #include "FakePlatform.h"
 #include "FixedClock.h"
@@ -130,6 +131,37 @@ TEST_F(NightPageTest, AJournalItCannotReadIsWhyThereIsNothingToShow) {
     ASSERT_EQ(after.showing(), NightPage::Showing::empty);
     EXPECT_EQ(after.emptyState()->title()->text(), "Nothing to read yet");
     EXPECT_TRUE(after.emptyState()->message()->text().startsWith("macOS keeps about a week"));
+}
+
+// The night that ended this morning is "Last Night" for 20 hours, then its day's: the page, the window's
+// title and the menu bar extra say so at the next live read, with no new night read.
+TEST_F(NightPageTest, LastNightTakesItsDaysNameAsTheClockRuns) {
+    using std::chrono::hours;
+    writeLog(nightLines(startOfDay(morning)) + futureStartUp());
+    clock.step(hours(2)); // 08:00, an hour after the night's end
+    Store& s = makeStore(fake.platform());
+    readLogOnce();
+    ASSERT_EQ(s.nights().size(), 1u);
+    NightPage page(s);
+    MenuBarView menu(s);
+    QSignalSpy titles(&s, &Store::titlesChanged);
+    struct Case {
+        int hoursOn;
+        const char* title;
+        int changes;
+    };
+    for (const Case c : {Case{18, "Last Night", 0}, Case{2, "Monday, 4 March night", 1},
+                         Case{24, "Monday, 4 March night", 1}}) {
+        SCOPED_TRACE(c.title);
+        clock.step(hours(c.hoursOn));
+        QSignalSpy live(&s, &Store::lastLiveReadChanged);
+        s.refreshNow();
+        ASSERT_TRUE(live.wait(10000));
+        EXPECT_EQ(page.windowTitle(), c.title);
+        EXPECT_EQ(page.header()->title()->text(), c.title);
+        EXPECT_EQ(menu.title()->text(), c.title);
+        EXPECT_EQ(titles.count(), c.changes);
+    }
 }
 
 TEST_F(NightPageTest, TheHeaderNamesTheNightAndStepsWithinTheRecord) {

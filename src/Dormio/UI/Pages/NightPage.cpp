@@ -154,7 +154,7 @@ NightPage::NightPage(Store& store, QWidget* parent)
     frame_->setContentsMargins(0, 0, 0, 0);
     for (auto change : {&Store::nightsChanged, &Store::selectedNightIDChanged, &Store::loadingChanged,
                         &Store::loadedOnceChanged, &Store::logFailureChanged, &Store::nightStartHourChanged,
-                        &Store::nightEndHourChanged})
+                        &Store::nightEndHourChanged, &Store::titlesChanged})
         connect(&store_, change, this, &NightPage::refresh);
     connect(&store_.demoState(), &DemoState::snapshotScrollChanged, this, &NightPage::followSnapshotScroll);
     refresh();

@@ -144,7 +144,8 @@ MenuBarView::MenuBarView(Store& store, QWidget* parent)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, quit_,
             &Button::click);
 
-    for (auto changed : {&Store::nightsChanged, &Store::loadedOnceChanged, &Store::logFailureChanged})
+    for (auto changed :
+         {&Store::nightsChanged, &Store::loadedOnceChanged, &Store::logFailureChanged, &Store::titlesChanged})
         connect(&store_, changed, this, &MenuBarView::showNight);
     connect(&store_, &Store::liveChanged, this, &MenuBarView::showHolders);
     showNight();
