@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -51,6 +52,12 @@ public:
         }
         for (const JournalEntry& start : read.bootStarts)
             read.bootEnds.push_back(lastOf[start.bootId]);
+        if (!read.bootEnds.empty()) {
+            int64_t oldest = all.front().realtime;
+            for (const JournalEntry& entry : all)
+                oldest = std::min(oldest, entry.realtime);
+            read.begins = std::max(oldest, since);
+        }
         return read;
     }
 
@@ -103,6 +110,7 @@ public:
         entry.source = JournalFacts::source({transport, pid, uid, comm, exe});
         entry.message = value("MESSAGE");
         entry.unit = value("UNIT");
+        entry.operation = value("SLEEP");
         return entry;
     }
 

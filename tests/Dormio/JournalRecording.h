@@ -25,19 +25,20 @@ public:
     };
 
     // An entry at `wall` (seconds since 1970, true time) of that boot; its stamp carries the boot's clock
-    // error, its time since boot leaves out the time asleep.
+    // error, its time since boot leaves out the time asleep. The entry holds the fields journald records
+    // for that writer, the trusted ones and those the writer sends.
     JournalRecording& add(const Boot& boot, double wall, Writer writer, const std::string& message,
                           const std::string& unit = {}) {
-        return addWithFields(boot, wall, fields(writer, unit), message);
+        return addWithFields(boot, wall, fields(writer, boot, wall, unit, message), message);
     }
 
     // The same with the writer's fields as given ("NAME=value" lines).
     JournalRecording& addWithFields(const Boot& boot, double wall, const std::string& writerFields,
                                     const std::string& message) {
-        const auto micro = [](double seconds) { return std::to_string(int64_t(seconds * 1e6)); };
         text_ += "__REALTIME_TIMESTAMP=" + micro(wall - double(boot.clockError)) +
-                 "\n__MONOTONIC_TIMESTAMP=" + micro(wall - double(boot.start + boot.asleep)) +
-                 "\n_BOOT_ID=" + boot.id + "\n" + writerFields + "MESSAGE=" + message + "\n\n";
+                 "\n__MONOTONIC_TIMESTAMP=" + micro(sinceBoot(boot, wall)) + "\n_BOOT_ID=" + boot.id +
+                 "\n_MACHINE_ID=" + machine + "\n_HOSTNAME=thinkpad\n" + writerFields + "MESSAGE=" + message +
+                 "\n\n";
         return *this;
     }
 
@@ -55,6 +56,10 @@ public:
         add(boot, wake, Writer::kernel, "PM: suspend exit");
         return add(boot, wake, Writer::sleep, "System returned from sleep state.");
     }
+
+    // The operation systemd-sleep names in its entries' SLEEP field from now on ("suspend-then-hibernate"
+    // while it suspends first and hibernates later); by default the one its message names.
+    void sleepOperation(std::string operation) { operation_ = std::move(operation); }
 
     JournalRecording& start(const Boot& boot) {
         return add(boot, double(boot.start) + 1, Writer::kernel, "Linux version 6.1.0-18-amd64");
@@ -77,30 +82,96 @@ public:
     static bool canConvert() { return QFile::exists(converter()); }
 
 private:
-    static std::string fields(Writer writer, const std::string& unit) {
-        const auto root = [](const char* program, const char* pid) {
-            return std::string("_TRANSPORT=journal\n_PID=") + pid + "\n_UID=0\nSYSLOG_IDENTIFIER=" + program +
-                   "\n_COMM=" + program + "\n_EXE=/usr/lib/systemd/" + program + "\n";
-        };
+    static constexpr const char* machine = "5e6f1a0c9b2d4e7f8a1b2c3d4e5f6a7b";
+
+    static std::string micro(double seconds) { return std::to_string(int64_t(seconds * 1e6)); }
+    static double sinceBoot(const Boot& boot, double wall) { return wall - double(boot.start + boot.asleep); }
+
+    // What journald records of a message of a system service (its trusted fields, and the code location
+    // and message id that systemd's own logging sends), by the service's unit.
+    static std::string service(const char* program, const char* pid, const char* commandLine,
+                               const char* unit, const char* codeFile, const char* codeFunction,
+                               const std::string& extra, double wall) {
+        return std::string("_TRANSPORT=journal\nPRIORITY=6\nSYSLOG_FACILITY=3\nSYSLOG_IDENTIFIER=") +
+               program + "\n_PID=" + pid + "\n_UID=0\n_GID=0\n_COMM=" + program + "\n_EXE=/usr/lib/systemd/" +
+               program + "\n_CMDLINE=" + commandLine +
+               "\n_CAP_EFFECTIVE=1ffffffffff\n_SYSTEMD_CGROUP=/system.slice/" + unit +
+               "\n_SYSTEMD_UNIT=" + unit + "\n_SYSTEMD_SLICE=system.slice\n_SYSTEMD_INVOCATION_ID=" +
+               "c0ffee00c0ffee00c0ffee00c0ffee00\nCODE_FILE=" + codeFile + "\nCODE_FUNC=" + codeFunction +
+               "\n" + extra + "_SOURCE_REALTIME_TIMESTAMP=" + micro(wall - 0.000150) + "\n";
+    }
+
+    // systemd-sleep's entries carry their message id and the operation under way.
+    std::string sleepFields(const std::string& message, double wall) const {
+        const bool starting = message.starts_with("Entering sleep state '");
+        std::string operation = operation_;
+        if (operation.empty() && starting) operation = message.substr(22, message.find('\'', 22) - 22);
+        if (operation.empty()) operation = "suspend";
+        const std::string id =
+            starting ? "6bbd95ee977941e497c48be27c254128" : "8811e6df2a8e40f58a94cea26f8ebf14";
+        const bool sleepMessage = starting || message.starts_with("System returned from sleep state.") ||
+                                  message.starts_with("Failed to put system to sleep.");
+        return service("systemd-sleep", "4100", ("/lib/systemd/systemd-sleep " + operation).c_str(),
+                       operation == "hibernate"                ? "systemd-hibernate.service"
+                       : operation == "suspend-then-hibernate" ? "systemd-suspend-then-hibernate.service"
+                                                               : "systemd-suspend.service",
+                       "src/sleep/sleep.c", "execute",
+                       sleepMessage ? "MESSAGE_ID=" + id + "\nSLEEP=" + operation + "\n" : std::string(),
+                       wall);
+    }
+
+    static std::string loginFields(const std::string& message, double wall) {
+        std::string id;
+        for (const auto& [prefix, messageID] :
+             {std::pair{"Lid opened.", "b72ea4a2881545a0b50e200e55b9b06f"},
+              std::pair{"Lid closed.", "b72ea4a2881545a0b50e200e55b9b070"},
+              std::pair{"Power key pressed", "b72ea4a2881545a0b50e200e55b9b071"}})
+            if (message.starts_with(prefix)) id = messageID;
+        return service("systemd-logind", "612", "/lib/systemd/systemd-logind", "systemd-logind.service",
+                       "src/login/logind-button.c", "button_dispatch",
+                       id.empty() ? std::string() : "MESSAGE_ID=" + id + "\n", wall);
+    }
+
+    std::string fields(Writer writer, const Boot& boot, double wall, const std::string& unit,
+                       const std::string& message) const {
+        const std::string kernel =
+            "_TRANSPORT=kernel\nPRIORITY=6\nSYSLOG_FACILITY=0\nSYSLOG_IDENTIFIER=kernel\n"
+            "_SOURCE_MONOTONIC_TIMESTAMP=" +
+            micro(sinceBoot(boot, wall) - 0.002) + "\n";
+        const double stamp = wall - double(boot.clockError); // the writer's clock, as the entry's
         switch (writer) {
         case Writer::kernel:
-            return "_TRANSPORT=kernel\nSYSLOG_IDENTIFIER=kernel\n";
+            return kernel;
         case Writer::sleep:
-            return root("systemd-sleep", "4100");
+            return sleepFields(message, stamp);
         case Writer::login:
-            return root("systemd-logind", "612");
+            return loginFields(message, stamp);
         case Writer::manager:
-            return "_TRANSPORT=journal\n_PID=1\n_UID=0\nSYSLOG_IDENTIFIER=systemd\n_COMM=systemd\n"
-                   "MESSAGE_ID=7d4958e842da4a758f6c1cdc7b36dcc5\nUNIT=" +
-                   unit + "\n";
+            return "_TRANSPORT=journal\nPRIORITY=6\nSYSLOG_FACILITY=3\nSYSLOG_IDENTIFIER=systemd\n_PID=1\n_"
+                   "UID=0\n"
+                   "_GID=0\n_COMM=systemd\n_EXE=/usr/lib/systemd/systemd\n_CMDLINE=/sbin/init\n"
+                   "_CAP_EFFECTIVE=1ffffffffff\n_SYSTEMD_CGROUP=/init.scope\n_SYSTEMD_UNIT=init.scope\n"
+                   "_SYSTEMD_SLICE=-.slice\nCODE_FILE=src/core/job.c\nCODE_FUNC=job_emit_start_message\n"
+                   "JOB_TYPE=start\nJOB_RESULT=done\nMESSAGE_ID=7d4958e842da4a758f6c1cdc7b36dcc5\nUNIT=" +
+                   unit + "\n_SOURCE_REALTIME_TIMESTAMP=" + micro(stamp - 0.000150) + "\n";
         case Writer::journald:
-            return "_TRANSPORT=kernel\nSYSLOG_IDENTIFIER=systemd-journald\n";
+            // journald's own warnings, written before it could write to its files, through the kernel's log.
+            return "_TRANSPORT=kernel\nPRIORITY=4\nSYSLOG_FACILITY=3\nSYSLOG_IDENTIFIER=systemd-journald\n"
+                   "_SOURCE_MONOTONIC_TIMESTAMP=" +
+                   micro(sinceBoot(boot, wall) - 0.002) + "\n";
         case Writer::other:
             break;
         }
-        return "_TRANSPORT=syslog\n_PID=3000\n_UID=1000\nSYSLOG_IDENTIFIER=gnome-shell\n_COMM=gnome-shell\n";
+        return "_TRANSPORT=syslog\nPRIORITY=6\nSYSLOG_FACILITY=1\nSYSLOG_IDENTIFIER=gnome-shell\n_PID=3000\n"
+               "_UID=1000\n_GID=1000\n_COMM=gnome-shell\n_EXE=/usr/bin/gnome-shell\n_CMDLINE=/usr/bin/"
+               "gnome-shell\n"
+               "_SYSTEMD_CGROUP=/user.slice/user-1000.slice/user@1000.service/session.slice/"
+               "org.gnome.Shell@wayland."
+               "service\n_SYSTEMD_USER_UNIT=org.gnome.Shell@wayland.service\n_SOURCE_REALTIME_TIMESTAMP=" +
+               micro(stamp - 0.000150) + "\n";
     }
 
+    std::string operation_;
     std::string text_;
 };
 

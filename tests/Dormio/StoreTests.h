@@ -162,10 +162,9 @@ protected:
 
     void writeLog(std::string_view text) { writeFile(path("power.log"), text); }
 
-    // A system log read from journal files none of which can be opened, as a user outside the journal's
-    // groups meets them: a damaged file fails to open as a file kept from others does. Takes effect for the
-    // stores made after it.
-    void readUnreadableJournal() {
+    // A system log read from journal files none of which can be read: one file, and that one damaged. Takes
+    // effect for the stores made after it.
+    void readDamagedJournal() {
         QDir().mkpath(path("journal"));
         writeFile(path("journal/system.journal"), std::string(4096, 'x'));
         qunsetenv("DORMIO_LOG_FIXTURE");

@@ -541,25 +541,19 @@ TEST_F(StoreLogReadTest, FixtureThatIsNotUtf8IsNotRead) {
     EXPECT_EQ(s.nights().size(), 2u) << "well-formed text beyond ASCII reads";
 }
 
-// Off a Mac the journal is read, and a machine without one has no log to read.
-TEST_F(StoreLogReadTest, WithoutAJournalTheSystemLogCannotBeRead) {
-    LinuxPower::machine().journalFolder = path("no-journal").toStdString();
-    EXPECT_EQ(SystemPowerLog().read(currentDate()).outcome, PowerLogParser::RunOutcome::couldNotStart);
-}
-
-// Journal files this user may not open are no empty journal: from the first read on, the store says what to
+// Journal files that cannot be read are no empty journal: from the first read on, the store says what to
 // do, the stored nights stay shown beside it and the history as it was; with none stored, the menu bar
 // says it where a night would stand, and the refresh's toast says it too.
 TEST_F(StoreLogReadTest, AJournalThisUserCannotReadSaysWhatToDoFromTheFirstRead) {
     const QString sentence =
-        "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in again.";
+        "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.";
     writeLog(recentNights(2));
     makeStore();
     readLogOnce();
     const std::string history = readFile(historyPath());
     ASSERT_FALSE(history.empty());
 
-    readUnreadableJournal();
+    readDamagedJournal();
     Store& s = makeStore();
     EXPECT_EQ(SystemPowerLog().read(currentDate()).failure, sentence.toStdString());
     readLogOnce();

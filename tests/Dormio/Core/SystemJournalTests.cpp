@@ -1,7 +1,10 @@
 // The journal reader over libsystemd, on journal files made from the recorded exports by systemd's own
 // converter (systemd-journal-remote), against the same exports read directly.
 
+#include "Dormio/Core/System/LinuxPower.h"
+#include "Dormio/Core/System/LogSources.h"
 #include "Dormio/Core/System/SystemJournal.h"
+#include "DormioKit/PowerLogParser.h"
 #include "JournalExport.h"
 #include "JournalRecording.h"
 
@@ -9,7 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,12 +23,12 @@ namespace dormio {
 
 void PrintTo(const JournalEntry& e, std::ostream* out) {
     *out << e.realtime << " " << e.monotonic << " " << e.bootId << " " << e.source << ": " << e.message
-         << " (" << e.unit << ")";
+         << " (" << e.unit << ", " << e.operation << ")";
 }
 
 bool operator==(const JournalEntry& a, const JournalEntry& b) {
     return a.realtime == b.realtime && a.monotonic == b.monotonic && a.bootId == b.bootId &&
-           a.source == b.source && a.message == b.message && a.unit == b.unit;
+           a.source == b.source && a.message == b.message && a.unit == b.unit && a.operation == b.operation;
 }
 
 namespace {
@@ -80,43 +85,217 @@ TEST(SystemJournal, StopsAtTheFirstEntryOlderThanAsked) {
     EXPECT_LT(recent.entries.size(), all.entries.size());
 }
 
-TEST(SystemJournal, AFolderWithoutJournalFilesIsNoJournal) {
+// A folder of journal files as journald leaves them: last week's file, which a hang left shorter than its
+// header says (journald set it aside as "system@….journal~" when it found it dirty), and this week's.
+class JournalFolder {
+public:
+    using Writer = JournalRecording::Writer;
+    enum class File { good, cutShort, newer, garbage, refused };
+
+    static constexpr const char* older = "system@0000000000061a2b-8f3e2d1c0b4a5968.journal~";
+    static constexpr const char* current = "system.journal";
+
+    explicit JournalFolder(std::initializer_list<std::pair<const char*, File>> files) {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        for (const auto& [name, state] : files)
+            add(name, state);
+    }
+
+    // What a user who is not root reads of it: the access, and the boots whose entries came through.
+    std::pair<JournalAccess, std::vector<std::string>> read() const {
+        const int said = asNobody([&] {
+            const JournalRead read = SystemJournal(dir.path().toStdString()).read(0);
+            int bootsRead = 0;
+            for (const JournalEntry& entry : read.entries)
+                bootsRead |= entry.bootId == lastWeek.id ? 1 : entry.bootId == thisWeek.id ? 2 : 4;
+            return int(read.access) * 8 + bootsRead;
+        });
+        if (said < 0) return {JournalAccess::read, {"the reader failed"}};
+        std::vector<std::string> boots;
+        if (said & 1) boots.push_back(lastWeek.id);
+        if (said & 2) boots.push_back(thisWeek.id);
+        if (said & 4) boots.push_back("another boot");
+        return {JournalAccess(said / 8), boots};
+    }
+
+    // What `read` says (0 to 99) when run by a user who is not root; -1 when it could not run. Root may open
+    // any file: as root, the reading is done by a child that has given up root and says it in its status.
+    static int asNobody(const std::function<int()>& read) {
+        if (::geteuid() != 0) return read();
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? read() : 100);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) >= 100)
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Cut to end where its last object begins: shorter than its header says it is.
+    static void cutShort(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray header = file.read(200);
+        uint64_t tailObject = 0;
+        for (int i = 7; i >= 0; --i)
+            tailObject = (tailObject << 8) | uint8_t(header[136 + i]);
+        ASSERT_TRUE(file.resize(qint64(tailObject)));
+    }
+
+    // As a later journald marks a file with a feature that this libsystemd does not know, which it then
+    // refuses to open.
+    static void markNewer(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(12 + 3)); // the incompatible flags, little-endian, at byte 12
+        ASSERT_TRUE(file.putChar(char(0x80)));
+    }
+
+    JournalRecording::Boot lastWeek{"3a3a3a3a3a3a3a3a3a3a3a3a3a3a3a3a",
+                                    1'709'542'800}; // 2024-03-04 09:00 UTC
+    JournalRecording::Boot thisWeek{"3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b3b", 1'710'147'600}; // a week later
+
+private:
+    void add(const char* name, File state) {
+        const QString file = path(name);
+        if (state == File::garbage) {
+            QFile garbage(file);
+            ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+            return;
+        }
+        JournalRecording::Boot boot = std::string_view(name) == current ? thisWeek : lastWeek;
+        JournalRecording journal;
+        journal.start(boot);
+        journal.lidNight(boot, double(boot.start + 14 * 3600), double(boot.start + 22 * 3600));
+        // systemd's converter writes only names that end in ".journal".
+        ASSERT_TRUE(journal.writeInto(dir.path(), QStringLiteral("new.journal")));
+        ASSERT_TRUE(QFile::rename(path("new.journal"), file));
+        if (state == File::cutShort) cutShort(file);
+        if (state == File::newer) markNewer(file);
+        ::chmod(QFile::encodeName(file).constData(), state == File::refused ? 0600 : 0644);
+    }
+
     QTemporaryDir dir;
-    EXPECT_EQ(SystemJournal(dir.path().toStdString()).read(0).access, JournalAccess::none);
-    EXPECT_EQ(SystemJournal(dir.filePath(QStringLiteral("missing")).toStdString()).read(0).access,
-              JournalAccess::none);
+};
+
+// Every file is read that can be: one that is cut short, is no journal file or may not be opened takes
+// none of the others with it; the journal is unreadable, with the group as the remedy, only when every
+// file is refused for permission.
+TEST(SystemJournal, ReadsEveryFileThatCanBeReadAndSaysWhyWhenNoneCan) {
+    if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    using File = JournalFolder::File;
+    const char* older = JournalFolder::older;
+    const char* current = JournalFolder::current;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<const char*, File>> files;
+        JournalAccess access;
+        std::vector<bool> bootsRead; // last week's, this week's
+    };
+    for (const Case& c : {
+             Case{"no files", {}, JournalAccess::none, {false, false}},
+             Case{"both good",
+                  {{older, File::good}, {current, File::good}},
+                  JournalAccess::read,
+                  {true, true}},
+             Case{"a hang's file cut short",
+                  {{older, File::cutShort}, {current, File::good}},
+                  JournalAccess::read,
+                  {false, true}},
+             Case{"no journal file beside",
+                  {{older, File::garbage}, {current, File::good}},
+                  JournalAccess::read,
+                  {false, true}},
+             Case{"a later journald's file",
+                  {{older, File::good}, {current, File::newer}},
+                  JournalAccess::read,
+                  {true, false}},
+             Case{"only a later journald's file",
+                  {{current, File::newer}},
+                  JournalAccess::damaged,
+                  {false, false}},
+             Case{"one refused",
+                  {{older, File::refused}, {current, File::good}},
+                  JournalAccess::read,
+                  {false, true}},
+             Case{"every file refused",
+                  {{older, File::refused}, {current, File::refused}},
+                  JournalAccess::unreadable,
+                  {false, false}},
+             Case{"refused and cut short",
+                  {{older, File::cutShort}, {current, File::refused}},
+                  JournalAccess::damaged,
+                  {false, false}},
+             Case{"only one, cut short", {{current, File::cutShort}}, JournalAccess::damaged, {false, false}},
+             Case{"only garbage", {{current, File::garbage}}, JournalAccess::damaged, {false, false}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const JournalFolder folder(c.files);
+        std::vector<std::string> expected;
+        if (c.bootsRead[0]) expected.push_back(folder.lastWeek.id);
+        if (c.bootsRead[1]) expected.push_back(folder.thisWeek.id);
+        EXPECT_EQ(folder.read(), std::pair(c.access, expected));
+    }
+    EXPECT_EQ(SystemJournal("/nonexistent/journal").read(0).access, JournalAccess::none);
 }
 
-// What a user who may not read the journal meets: files there, none of them opened.
-TEST(SystemJournal, JournalFilesNoneOfWhichCanBeOpenedAreAFailure) {
-    QTemporaryDir damaged;
-    QFile garbage(damaged.filePath(QStringLiteral("system.journal")));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(4096, 'x'));
-    garbage.close();
-    EXPECT_EQ(SystemJournal(damaged.path().toStdString()).read(0).access, JournalAccess::unreadable);
-
+// No log from the journal says why and what to do, in the shape of the app's other failure sentences.
+TEST(SystemJournal, AJournalThatGivesNoLogSaysWhyAndWhatToDo) {
     if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("system.journal"));
-    ASSERT_FALSE(journalFolder(dir, exportFile("lid-s3")).isEmpty());
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(file).constData(), 0600);
-    // Root may read any file: the reading is done by a child that has given up root.
-    if (::geteuid() != 0) {
-        EXPECT_EQ(SystemJournal(dir.path().toStdString()).read(0).access, JournalAccess::unreadable);
-        return;
+    using File = JournalFolder::File;
+    const std::string sentences[] = {
+        "There’s no system journal: journald keeps no log on this machine. Set Storage=persistent in "
+        "journald.conf, then refresh.",
+        "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in again.",
+        "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.",
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<const char*, File>> files;
+        int sentence; // -1: none, the log is read
+    };
+    for (const Case& c : {Case{"journald keeps nothing", {}, 0},
+                          Case{"every file refused", {{JournalFolder::current, File::refused}}, 1},
+                          Case{"every file damaged", {{JournalFolder::current, File::cutShort}}, 2},
+                          Case{"a file read", {{JournalFolder::current, File::good}}, -1}}) {
+        SCOPED_TRACE(c.what);
+        const JournalFolder folder(c.files);
+        LinuxPower::machine() = {.journalFolder = folder.path("").toStdString(),
+                                 .upowerFolder = folder.path("no-upower"),
+                                 .rtcFolder = folder.path("no-rtc"),
+                                 .useBus = false};
+        const int said = JournalFolder::asNobody([&] {
+            const PowerLogParser::SystemLog log = SystemPowerLog().read(Date::fromUnix(1'710'200'000));
+            for (int i = 0; i < 3; ++i)
+                if (log.failure == sentences[i]) return i;
+            return log.failed() ? 99 : 3;
+        });
+        EXPECT_EQ(said, c.sentence < 0 ? 3 : c.sentence);
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(dropped ? int(SystemJournal(dir.path().toStdString()).read(0).access) : 100);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), int(JournalAccess::unreadable));
+    LinuxPower::machine() = {};
+}
+
+// journald may cut a file short while it is mapped; the read goes on without it instead of ending the app.
+TEST(SystemJournal, AFileCutShortWhileItIsReadIsLeftOut) {
+    if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    using File = JournalFolder::File;
+    const JournalFolder folder({{JournalFolder::older, File::good}, {JournalFolder::current, File::good}});
+    int opened = 0;
+    const auto cutWhileOpen = [&](const std::vector<std::string>& files) {
+        if (opened++ > 0) return;
+        EXPECT_EQ(files.size(), 2u);
+        ASSERT_TRUE(QFile(folder.path(JournalFolder::older)).resize(4096));
+    };
+    const JournalRead read = SystemJournal(folder.path("").toStdString(), cutWhileOpen).read(0);
+    EXPECT_EQ(read.access, JournalAccess::read);
+    std::set<std::string> boots;
+    for (const JournalEntry& entry : read.entries)
+        boots.insert(entry.bootId);
+    EXPECT_EQ(boots, std::set{folder.thisWeek.id});
+    EXPECT_EQ(opened, 2);
 }
 
 // A sender chooses its SYSLOG_IDENTIFIER and may rename its process; the journal records who it really is.

@@ -51,14 +51,14 @@ TEST_F(MenuBarViewTest, WithoutNightsItSaysWhetherTheLogWasRead) {
 }
 
 TEST_F(MenuBarViewTest, WithoutNightsAJournalItCannotReadSaysWhatToDo) {
-    readUnreadableJournal();
+    readDamagedJournal();
     Store& store = makeStore();
     MenuBarView view(store);
     readLogOnce();
     EXPECT_FALSE(view.summary()->isHidden());
-    EXPECT_EQ(view.summary()->text(),
-              "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in "
-              "again.");
+    EXPECT_EQ(
+        view.summary()->text(),
+        "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.");
 }
 
 TEST_F(MenuBarViewTest, TheTitleNamesTheDefaultNight) {

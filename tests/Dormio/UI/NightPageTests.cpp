@@ -89,18 +89,18 @@ TEST_F(NightPageTest, ShowsTheNightWhileThereIsOneElseReadingOrWhyNot) {
     waitForLogRead();
 }
 
-// With nothing on record, a journal this user may not read says so, and what to do, under "Nothing to read
+// With nothing on record, a journal it cannot read says so, and what to do, under "Nothing to read
 // yet"; from the first read on, and until a read succeeds. With nights on record they stay shown.
 TEST_F(NightPageTest, AJournalItCannotReadIsWhyThereIsNothingToShow) {
-    readUnreadableJournal();
+    readDamagedJournal();
     Store& s = makeStore();
     NightPage page(s);
     readLogOnce();
     ASSERT_EQ(page.showing(), NightPage::Showing::empty);
     EXPECT_EQ(page.emptyState()->title()->text(), "Nothing to read yet");
-    EXPECT_EQ(page.emptyState()->message()->text(),
-              "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in "
-              "again.");
+    EXPECT_EQ(
+        page.emptyState()->message()->text(),
+        "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.");
     EXPECT_EQ(page.emptyState()->button()->text(), "See Right Now");
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const test::AppearanceScope scope(appearance);

@@ -4,6 +4,7 @@
 // whatever reads them: the system's journal through libsystemd, or a recorded export in the tests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,24 @@ struct JournalEntry {
     std::string source; // who wrote it (JournalFacts::source); empty for anyone else
     std::string message;
     std::string unit = {}; // UNIT: the unit a message of the service manager is about
+    // SLEEP: the operation that systemd-sleep carries out ("suspend-then-hibernate" while it suspends
+    // first and hibernates later)
+    std::string operation = {};
 };
 
-// What reading the journal gave: its entries, or that there is no journal, or that there are journal
-// files none of which could be opened (most often the user may not read the system's journal).
-enum class JournalAccess { read, none, unreadable };
+// What reading the journal gave: its entries; or that there is no journal; or journal files that this user
+// may not open, every one of them (the system's journal is for root and two groups); or files none of
+// which can be read for other reasons (cut short, not journal files).
+enum class JournalAccess { read, none, unreadable, damaged };
 
 struct JournalRead {
     JournalAccess access = JournalAccess::read;
     std::vector<JournalEntry> entries;    // the power-related entries, oldest first
     std::vector<JournalEntry> bootStarts; // the first entry the journal keeps of each boot, oldest first
     std::vector<JournalEntry> bootEnds;   // the last entry of each boot, of any source, oldest first
+    // Microseconds since 1970 from which on the journal holds every entry it was asked for: its oldest
+    // entry, or the time asked from when it holds older ones; none when it holds nothing.
+    std::optional<int64_t> begins = std::nullopt;
 };
 
 class JournalSource {

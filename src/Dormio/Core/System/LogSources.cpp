@@ -21,6 +21,26 @@ bool hasPmset() {
 
 std::atomic<int> storesShowingSampleData = 0;
 
+// Why the journal gave no log, what that means and what to do, short enough for a toast's two lines.
+std::string failureSentence(JournalAccess access) {
+    switch (access) {
+    case JournalAccess::read:
+        break;
+    case JournalAccess::none:
+        // journald keeps nothing (Storage=none, or none is running, as in most containers).
+        return "There’s no system journal: journald keeps no log on this machine. Set Storage=persistent in "
+               "journald.conf, then refresh.";
+    case JournalAccess::unreadable:
+        // Debian lets only root and the adm and systemd-journal groups read the journal.
+        return "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in "
+               "again.";
+    case JournalAccess::damaged:
+        return "The system journal’s files are all damaged. Check them with journalctl --verify, then "
+               "refresh.";
+    }
+    return {};
+}
+
 } // namespace
 
 PowerLogParser::SystemLog FixturePowerLog::read(Date) {
@@ -39,14 +59,8 @@ std::vector<LiveAssertion> FixtureAssertions::read(Date) {
 PowerLogParser::SystemLog SystemPowerLog::read(Date now) {
     if (hasPmset()) return PowerLogParser::loadSystemLog();
     const LinuxPower::LogText read = LinuxPower::systemPowerLog(int64_t(now.unix()));
-    // Debian lets only root and the adm and systemd-journal groups read the journal; a desktop user outside
-    // them would otherwise never learn why no night appears.
-    if (read.access == JournalAccess::unreadable)
-        return {PowerLog(), RunOutcome::completed,
-                "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in "
-                "again."};
-    if (read.access != JournalAccess::read) return {PowerLog(), RunOutcome::couldNotStart};
-    return {PowerLogParser::parse(read.text), RunOutcome::completed};
+    if (read.access == JournalAccess::read) return {PowerLogParser::parse(read.text), RunOutcome::completed};
+    return {PowerLog(), RunOutcome::completed, failureSentence(read.access)};
 }
 
 std::vector<LiveAssertion> SystemAssertions::read(Date now) {

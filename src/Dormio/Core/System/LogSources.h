@@ -49,8 +49,8 @@ private:
     QString path_;
 };
 
-// `pmset -g log`, else the week before `now` from the journal; a machine without either has no log, and
-// journal files none of which this user may open are a failure that says what to do.
+// `pmset -g log`, else the week before `now` from the journal. A machine without a journal, journal files
+// this user may not open and journal files all damaged are failures that say why and what to do.
 class SystemPowerLog final : public PowerLogSource {
 public:
     PowerLogParser::SystemLog read(Date now) override;

@@ -1,16 +1,21 @@
 #include "Dormio/Core/System/SystemJournal.h"
 
 #include "Dormio/Core/System/JournalFacts.h"
+#include "Dormio/Core/System/ShortFileGuard.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <set>
 #include <string_view>
 #include <systemd/sd-journal.h>
+#include <unistd.h>
 
 namespace dormio {
 
@@ -45,6 +50,39 @@ std::vector<std::string> journalFiles(const std::optional<std::string>& folder) 
     return files;
 }
 
+// What a journal file's header says, read without libsystemd: every step through a journal looks at
+// each of its files, so only the files that reach into the time asked for are opened.
+struct FileHeader {
+    enum class State { readable, refused, damaged, gone };
+    State state = State::damaged;
+    std::optional<int64_t> oldest, newest; // its entries' times (microseconds since 1970), when it has any
+};
+
+// The journal file format: the signature "LPKSHHRH", then little-endian numbers, among them the header's
+// size at byte 88, the count of entries at 152 and the times of the oldest and newest entry at 184 and 192.
+FileHeader fileHeader(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {FileHeader::State::gone}; // vacuumed since the folder was listed
+        return {errno == EACCES || errno == EPERM ? FileHeader::State::refused : FileHeader::State::damaged};
+    }
+    unsigned char header[200];
+    const bool whole = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
+    ::close(fd);
+    const auto number = [&](int at) {
+        uint64_t value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | header[at + i];
+        return value;
+    };
+    if (!whole || std::memcmp(header, "LPKSHHRH", 8) != 0 || number(88) < sizeof header) return {};
+    if (number(152) == 0) return {FileHeader::State::readable};
+    const auto time = [&](int at) {
+        return int64_t(std::min<uint64_t>(number(at), std::numeric_limits<int64_t>::max()));
+    };
+    return {FileHeader::State::readable, time(184), time(192)};
+}
+
 Journal openFiles(const std::vector<std::string>& files) {
     std::vector<const char*> paths;
     for (const std::string& file : files)
@@ -55,40 +93,51 @@ Journal openFiles(const std::vector<std::string>& files) {
     return Journal(journal, &sd_journal_close);
 }
 
-// The time of a journal file's newest entry (microseconds since 1970) as its header keeps it: the journal
-// file format puts it at byte 192, little-endian, after the signature "LPKSHHRH" and a header size of at
-// least 200. None when the file cannot be read or is no journal file.
-std::optional<int64_t> newestEntry(const std::string& path) {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray header = file.read(200);
-    const auto number = [&](int at) {
-        uint64_t value = 0;
-        for (int i = 7; i >= 0; --i)
-            value = (value << 8) | uint8_t(header[at + i]);
-        return value;
-    };
-    if (header.size() < 200 || !header.startsWith("LPKSHHRH") || number(88) < 200) return std::nullopt;
-    return int64_t(std::min<uint64_t>(number(192), std::numeric_limits<int64_t>::max()));
+// The files that reach into the time from `since` on, opened together; one that libsystemd will not open
+// is left out, as `journalctl -D` leaves it out, rather than losing the others with it.
+Journal openRecent(std::vector<std::string>& recent) {
+    if (recent.empty()) return Journal(nullptr, &sd_journal_close);
+    if (Journal journal = openFiles(recent); journal || recent.size() == 1) return journal;
+    std::erase_if(recent, [](const std::string& file) { return !openFiles({file}); });
+    return recent.empty() ? Journal(nullptr, &sd_journal_close) : openFiles(recent);
 }
 
-// The journal of the files that reach into the time from `since` on: a machine keeps months of boots in
-// many files, and every step through a journal looks at each of its files. Or why there is none: no
-// files at all, or files none of which could be opened.
-std::pair<Journal, JournalAccess> open(const std::optional<std::string>& folder, int64_t since) {
-    const std::vector<std::string> files = journalFiles(folder);
+struct OpenJournal {
+    Journal journal;
+    JournalAccess access;
+    std::optional<int64_t> begins;
+    std::vector<std::string> files = {};
+};
+
+// The journal of the files that reach into the time from `since` on, and from when on it holds every
+// entry. Or why there is none: no files at all, files this user may not open, files none of which can be
+// read.
+OpenJournal open(const std::optional<std::string>& folder, int64_t since) {
     std::vector<std::string> recent;
-    bool anyRead = false;
-    for (const std::string& file : files) {
-        const std::optional<int64_t> newest = newestEntry(file);
-        anyRead = anyRead || newest;
-        if (newest && *newest >= since) recent.push_back(file);
+    bool anyFile = false, anyReadable = false, onlyRefused = true;
+    std::optional<int64_t> oldest;
+    for (const std::string& file : journalFiles(folder)) {
+        const FileHeader header = fileHeader(file);
+        if (header.state == FileHeader::State::gone) continue;
+        anyFile = true;
+        onlyRefused = onlyRefused && header.state == FileHeader::State::refused;
+        if (header.state != FileHeader::State::readable) continue;
+        anyReadable = true;
+        if (header.oldest) oldest = std::min(oldest.value_or(*header.oldest), *header.oldest);
+        if (header.newest && *header.newest >= since) recent.push_back(file);
     }
-    Journal journal = recent.empty() ? Journal(nullptr, &sd_journal_close) : openFiles(recent);
+    if (!anyFile) return {Journal(nullptr, &sd_journal_close), JournalAccess::none, {}};
+    if (!anyReadable)
+        return {Journal(nullptr, &sd_journal_close),
+                onlyRefused ? JournalAccess::unreadable : JournalAccess::damaged,
+                {}};
+    Journal journal = openRecent(recent);
     uint64_t bytes = 0;
     if (journal && (sd_journal_get_usage(journal.get(), &bytes) < 0 || bytes == 0)) journal.reset();
-    if (journal || (anyRead && recent.empty())) return {std::move(journal), JournalAccess::read};
-    return {std::move(journal), files.empty() ? JournalAccess::none : JournalAccess::unreadable};
+    if (!journal && !recent.empty()) return {std::move(journal), JournalAccess::damaged, {}};
+    std::optional<int64_t> begins;
+    if (journal && oldest) begins = std::max(*oldest, since);
+    return {std::move(journal), JournalAccess::read, begins, std::move(recent)};
 }
 
 // The current entry's times, boot, source and message, with its unit for the service manager's.
@@ -104,14 +153,19 @@ bool current(sd_journal* journal, JournalEntry& entry) {
     entry.bootId = sd_id128_to_string(boot, bootText);
     // One pass over the entry's fields; each is copied at once, as the next one may move the mapping.
     std::string transport, pid, uid, comm, exe;
-    const std::pair<std::string_view, std::string*> wanted[] = {
-        {"_TRANSPORT=", &transport}, {"_PID=", &pid}, {"_UID=", &uid},
-        {"_COMM=", &comm},           {"_EXE=", &exe}, {"MESSAGE=", &entry.message},
-        {"UNIT=", &entry.unit}};
+    const std::pair<std::string_view, std::string*> wanted[] = {{"_TRANSPORT=", &transport},
+                                                                {"_PID=", &pid},
+                                                                {"_UID=", &uid},
+                                                                {"_COMM=", &comm},
+                                                                {"_EXE=", &exe},
+                                                                {"MESSAGE=", &entry.message},
+                                                                {"UNIT=", &entry.unit},
+                                                                {"SLEEP=", &entry.operation}};
     const void* data = nullptr;
     size_t length = 0;
     entry.message.clear();
     entry.unit.clear();
+    entry.operation.clear();
     for (sd_journal_restart_data(journal); sd_journal_enumerate_data(journal, &data, &length) > 0;) {
         const std::string_view field(static_cast<const char*>(data), length);
         for (const auto& [name, value] : wanted)
@@ -143,12 +197,13 @@ class Walk {
 public:
     Walk(sd_journal* journal, int64_t since) : journal_(journal), since_(since) {}
 
+    // Whether a step through the journal failed on the way.
+    bool failed() const { return failed_; }
+
     JournalRead run() {
         JournalEntry last;
         sd_journal_flush_matches(journal_);
-        if (sd_journal_seek_tail(journal_) < 0 || sd_journal_previous(journal_) <= 0 ||
-            !current(journal_, last))
-            return finished();
+        if (sd_journal_seek_tail(journal_) < 0 || !previous() || !current(journal_, last)) return finished();
         // `last` is the newest entry of its boot, of any source: a boot that ended before the week is
         // wholly before it, and so are all the older ones.
         while (last.realtime >= since_) {
@@ -178,7 +233,7 @@ private:
         match(journal_, "_BOOT_ID=" + last.bootId);
         if (sd_journal_seek_tail(journal_) < 0) return bootClock;
         JournalEntry entry;
-        while (sd_journal_previous(journal_) > 0) {
+        while (previous()) {
             if (!current(journal_, entry)) continue;
             if (entry.monotonic + bootClock < since_) break;
             if (entry.realtime < since_) continue;
@@ -195,8 +250,8 @@ private:
         match(journal_, "_BOOT_ID=" + boot);
         JournalEntry entry;
         char* cursor = nullptr;
-        if (sd_journal_seek_head(journal_) < 0 || sd_journal_next(journal_) <= 0 ||
-            !current(journal_, entry) || sd_journal_get_cursor(journal_, &cursor) < 0)
+        if (sd_journal_seek_head(journal_) < 0 || !next() || !current(journal_, entry) ||
+            sd_journal_get_cursor(journal_, &cursor) < 0)
             return std::nullopt;
         firstCursor_ = cursor;
         std::free(cursor);
@@ -208,9 +263,17 @@ private:
     bool lastBefore(JournalEntry& last) {
         sd_journal_flush_matches(journal_);
         if (sd_journal_seek_cursor(journal_, firstCursor_.c_str()) < 0) return false;
-        while (sd_journal_previous(journal_) > 0)
+        while (previous())
             if (current(journal_, last) && !met_.contains(last.bootId)) return true;
         return false;
+    }
+
+    // A step that fails, rather than meeting the end, means a file that is damaged or was cut short.
+    bool previous() { return stepped(sd_journal_previous(journal_)); }
+    bool next() { return stepped(sd_journal_next(journal_)); }
+    bool stepped(int result) {
+        failed_ = failed_ || result < 0;
+        return result > 0;
     }
 
     JournalRead finished() {
@@ -222,6 +285,7 @@ private:
 
     sd_journal* journal_;
     int64_t since_;
+    bool failed_ = false;
     std::set<std::string> met_;
     std::string firstCursor_;
     std::vector<JournalEntry> newestFirst_;
@@ -231,9 +295,17 @@ private:
 } // namespace
 
 JournalRead SystemJournal::read(int64_t since) {
-    auto [journal, access] = open(folder_, since);
-    if (!journal) return {access, {}, {}, {}};
-    return Walk(journal.get(), since).run();
+    // A file cut short while it was read is left out by reading again: its header then says so.
+    for (int attempt = 0;; ++attempt) {
+        const ShortFileGuard guard;
+        OpenJournal opened = open(folder_, since);
+        if (!opened.journal) return {opened.access, {}, {}, {}, opened.begins};
+        if (opened_) opened_(opened.files);
+        Walk walk(opened.journal.get(), since);
+        JournalRead read = walk.run();
+        read.begins = opened.begins;
+        if (attempt > 0 || !(walk.failed() || guard.metShortFile())) return read;
+    }
 }
 
 } // namespace dormio
