@@ -198,8 +198,13 @@ TEST(BatteryReaderSysfs, FakeSupplyFolders) {
         // out of range): capacities added up in mAh, the charge and the time left from the sums, the
         // higher cycle count.
         {"two-batteries", battery(50, false, false, 180, 35, 6700, 6000, 30.0)},
-        // Two that count energy without a voltage: the charge from the sums, no capacities.
-        {"two-energy-batteries", battery(66, true, true)},
+        // Two that count energy without a voltage: the charge from the sums, rounded as the desktop shows
+        // it (40 of 60 Wh, 67 %), no capacities.
+        {"two-energy-batteries", battery(67, true, true)},
+        // A full 22.1 Wh battery beside one of 66.8 Wh at 60 %: 70 % by energy, as the desktop shows it, not
+        // the 80 % of the two percentages nor the 72 % of the two charges at their voltages.
+        {"two-batteries-by-energy",
+         battery(70, false, false, std::nullopt, std::nullopt, std::nullopt, 6277)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);

@@ -2,9 +2,13 @@
 #include "Dormio/Core/System/PowerLogWriter.h"
 #include "Dormio/Core/System/UPowerHistory.h"
 #include "Dormio/Core/System/WakeSources.h"
+#include "DormioKit/Calendar.h"
+#include "DormioKit/NightBuilder.h"
+#include "DormioKit/NightWindow.h"
 #include "DormioKit/PowerLogParser.h"
 #include "DormioKit/Utf8.h"
 #include "DormioKit/WakeReason.h"
+#include "ZoneAndLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,14 +306,44 @@ TEST(PowerLogWriterRules, APciWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
     }
 }
 
+// A boot whose beginning the journal lost counts from its first entry there, awake, with no start-up.
 TEST(PowerLogWriterRules, AStartUpIsWrittenOnlyWhenTheJournalHoldsTheBootsBeginning) {
     Journal journal;
     journal.read.bootStarts = {{int64_t(night * 1e6), int64_t(2e6), "b1", "kernel", "Linux version 6.1.0"},
                                {int64_t((night + 90000) * 1e6), int64_t(3600e6), "b2", "kernel", "rotated"}};
     const PowerLog log = journal.log();
-    ASSERT_EQ(log.events.size(), 1u);
+    ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[0].kind, PowerEventKind::boot);
     EXPECT_EQ(log.events[0].raw, "Start [Linux version 6.1.0]");
+    EXPECT_EQ(log.events[1].kind, PowerEventKind::wake);
+    EXPECT_EQ(log.events[1].raw, "Awake [rotated]");
+}
+
+// A line that only says the machine is still awake, with its charge, never stands where a night begins: a
+// night would take it for what woke the machine.
+TEST(PowerLogWriterRules, AStillAwakeLineNeverStandsInTheSecondsBeforeAWholeHour) {
+    const int64_t eleven = 1'700'002'800; // 2023-11-14 23:00:00 UTC
+    const test::ScopedTZ utc("UTC");
+    Journal journal;
+    journal.read.bootStarts = {
+        {(eleven - 3 * 3600) * 1'000'000, 2'000'000, "b1", "kernel", "Linux version 6.1.0"}};
+    journal.read.bootEnds = {{(eleven + 10 * 3600) * 1'000'000, int64_t(13 * 3600 + 2) * 1'000'000, "b1",
+                              "kernel", "usb 1-3: USB disconnect, device number 4"}};
+    const ChargeHistory charges(
+        {{eleven - 2, 90, false}, {eleven + 3600, 89, false}, {eleven + 7200 - 6, 88, false}});
+    const PowerLog log = PowerLogParser::parse(PowerLogWriter::write(journal.read, {charges, {}, {}}));
+    std::vector<std::pair<int64_t, std::optional<int64_t>>> lines;
+    for (const PowerEvent& event : log.events)
+        lines.emplace_back(int64_t(event.date.unix()) - eleven, event.charge);
+    EXPECT_EQ(lines, (std::vector<std::pair<int64_t, std::optional<int64_t>>>{
+                         {-3 * 3600, std::nullopt}, {-5, 90}, {3595, 89}, {7194, 88}, {10 * 3600 - 5, 88}}));
+    const std::vector<Night> nights = NightBuilder::build(
+        log, NightWindow{23, 7}, Date::fromUnix(double(eleven + 10 * 3600)), Calendar("UTC"));
+    ASSERT_EQ(nights.size(), 1u);
+    ASSERT_FALSE(nights[0].events.empty());
+    EXPECT_EQ(nights[0].events[0].label, "You were still using your Mac");
+    EXPECT_EQ(nights[0].events[0].scheduledBy, std::nullopt);
+    EXPECT_EQ(nights[0].battery.front(), (BatteryPoint{Date::fromUnix(double(eleven)), 90}));
 }
 
 // --- UPower's history ---------------------------------------------------------------------------
@@ -370,6 +404,26 @@ TEST(UPowerHistory, SeveralBatteriesGiveTheirMeanOfTheDayBeforeAndOnBatteryWhenA
     EXPECT_EQ(history.near(90000)->percent, 70);
     EXPECT_TRUE(UPowerHistory::read(folder.filePath("missing"), folder.filePath("power_supply")).empty());
     EXPECT_TRUE(UPowerHistory::read(folder.path(), folder.filePath("missing")).empty());
+}
+
+// What the batteries say now, from their power_supply folders, weighed by energy as the desktop shows it.
+TEST(UPowerHistory, ThePresentChargeIsWhatTheBatteriesSayNow) {
+    struct Case {
+        const char* folder;
+        std::optional<int64_t> percent;
+        bool onBattery = false;
+    };
+    for (const Case& c : {Case{"two-batteries-by-energy", 70, true}, Case{"laptop-discharging", 57, true},
+                          Case{"charging-on-mains", 80, false}, Case{"desktop", std::nullopt}}) {
+        SCOPED_TRACE(c.folder);
+        const auto reading = UPowerHistory::present(
+            QStringLiteral(DORMIO_TEST_DATA "/sysfs/") + QLatin1String(c.folder), 1000);
+        ASSERT_EQ(reading.has_value(), c.percent.has_value());
+        if (!reading) continue;
+        EXPECT_EQ(reading->time, 1000);
+        EXPECT_EQ(reading->percent, *c.percent);
+        EXPECT_EQ(reading->onBattery, c.onBattery);
+    }
 }
 
 // UPower names a battery's file "<model>-<design capacity>-<serial>", leaving out what it does not know or

@@ -5,6 +5,7 @@
 #include "Dormio/Core/System/SystemJournal.h"
 #include "DormioKit/Calendar.h"
 #include "DormioKit/NightBuilder.h"
+#include "DormioKit/NightSummary.h"
 #include "DormioKit/NightWindow.h"
 #include "DormioKit/PowerLogParser.h"
 #include "JournalRecording.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace dormio {
@@ -59,6 +61,14 @@ protected:
         write(folder("power_supply") + QStringLiteral("/BAT0/serial_number"), "2164\n");
     }
 
+    // A supply's attributes as the kernel's files hold them, one value a line.
+    void supply(const char* name, const std::vector<std::pair<const char*, QByteArray>>& attributes) const {
+        for (const auto& [attribute, value] : attributes)
+            write(folder("power_supply") + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') +
+                      QLatin1String(attribute),
+                  value + '\n');
+    }
+
     void upowerFile(const char* id,
                     const std::vector<std::tuple<int64_t, int, const char*>>& readings) const {
         QByteArray text;
@@ -68,6 +78,18 @@ protected:
         write(folder("upower") + QStringLiteral("/history-charge-") + QString::fromLatin1(id) +
                   QStringLiteral(".dat"),
               text);
+    }
+
+    // The journal written into two files, as journald rotates it: the entries before `rotated` in an
+    // archived file, the rest in the one it writes now.
+    void rotate(const JournalRecording& older, const JournalRecording& newer) const {
+        const QString journal = folder("journal");
+        ASSERT_TRUE(older.writeInto(journal, QStringLiteral("archived.journal")));
+        ASSERT_TRUE(QFile::rename(
+            journal + QStringLiteral("/archived.journal"),
+            journal + QStringLiteral("/system@6b1e2a6f0c7d4b3e9a2f5c8d1e4b7a90-0000000000000001-"
+                                     "000613a1b2c3d4e5.journal")));
+        ASSERT_TRUE(newer.writeInto(journal));
     }
 
     std::string log(const JournalRecording& journal, int64_t now, const std::vector<WakeTimer>& timers = {}) {
@@ -112,6 +134,23 @@ protected:
 
 bool skipped() {
     return !JournalRecording::canConvert();
+}
+
+// Another program's lines every few hours from `from` up to a minute before `to`, as a running machine's
+// journal always has them.
+void chatter(JournalRecording& journal, const Boot& boot, int64_t from, int64_t to) {
+    for (int64_t t = from; t < to - 60; t += 5 * hour + 17 * 60)
+        journal.add(boot, double(t), Writer::other,
+                    "Window manager warning: last user time is in the future");
+    journal.add(boot, double(to - 60), Writer::other,
+                "Window manager warning: last user time is in the future");
+}
+
+std::vector<std::string> ids(const std::vector<Night>& nights) {
+    std::vector<std::string> found;
+    for (const Night& night : nights)
+        if (!night.inProgress) found.push_back(night.id);
+    return found;
 }
 
 TEST_F(LinuxNights, ABootThatBeginsWithAnOldClockKeepsTheNightsBeforeIt) {
@@ -276,6 +315,177 @@ TEST_F(LinuxNights, EveryWakeOfATimerIsNamedByItReadTodayOrDaysLater) {
             EXPECT_EQ(timerWake->scheduledBy,
                       std::optional<std::string>(
                           "apt-daily-upgrade.timer · Daily apt upgrade and clean activities"));
+        }
+    }
+}
+
+// A machine that never sleeps, or whose journal begins in the middle of a boot, has every night the journal
+// covers, from its first entry to its newest: a desktop up for ten days, one rebooted mid-week, and a laptop
+// whose journal was vacuumed up to Wednesday 10:00 and rotated since.
+TEST_F(LinuxNights, EveryNightTheJournalCoversIsThereFromItsFirstEntryToItsNewest) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const int64_t sundayNoon = monday + 6 * day + 12 * hour; // the week read is from the Sunday before
+    struct Case {
+        const char* what;
+        std::function<void()> record;
+        std::vector<std::string> nights;
+        std::vector<std::pair<Kind, std::string>> firstNight;
+    };
+    const std::vector<std::string> week{"2024-03-11", "2024-03-12", "2024-03-13", "2024-03-14",
+                                        "2024-03-15", "2024-03-16", "2024-03-17"};
+    const std::vector<std::pair<Kind, std::string>> neverSlept{
+        {Kind::awakeAtStart, "You were still using your Mac"}};
+    const Case cases[] = {
+        {"a desktop up for ten days",
+         [&] {
+             JournalRecording journal;
+             Boot up{"4a4a4a4a4a4a4a4a4a4a4a4a4a4a4a4a", sundayNoon - 10 * day};
+             journal.start(up);
+             chatter(journal, up, up.start + 60, sundayNoon);
+             ASSERT_TRUE(journal.writeInto(folder("journal")));
+         },
+         week, neverSlept},
+        {"a desktop rebooted on Thursday morning",
+         [&] {
+             JournalRecording journal;
+             Boot before{"4b4b4b4b4b4b4b4b4b4b4b4b4b4b4b4b", sundayNoon - 10 * day};
+             journal.start(before);
+             chatter(journal, before, before.start + 60, at(3, 7.9));
+             journal.add(before, double(at(3, 7.9)), Writer::login, "System is rebooting.");
+             Boot after{"4c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4c", at(3, 8)};
+             journal.start(after);
+             chatter(journal, after, after.start + 60, sundayNoon);
+             ASSERT_TRUE(journal.writeInto(folder("journal")));
+         },
+         week, neverSlept},
+        {"a laptop whose journal begins on Wednesday at 10:00, rotated since",
+         [&] {
+             Boot boot{"4d4d4d4d4d4d4d4d4d4d4d4d4d4d4d4d", at(0, 8)};
+             JournalRecording older, newer;
+             older.add(boot, double(at(2, 10)), Writer::other,
+                       "Window manager warning: entries before vacuumed");
+             older.lidNight(boot, at(2, 23.5), at(3, 7));
+             newer.lidNight(boot, at(3, 23.5), at(4, 7));
+             newer.lidNight(boot, at(4, 23.5), at(5, 7));
+             chatter(newer, boot, at(5, 8), sundayNoon - day);
+             rotate(older, newer);
+         },
+         {"2024-03-14", "2024-03-15", "2024-03-16"},
+         {{Kind::awakeAtStart, "You were still using your Mac"},
+          {Kind::fellAsleep, "Lid closed — went to sleep"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder("journal")).removeRecursively();
+        c.record();
+        const int64_t now = c.nights.size() == 7 ? sundayNoon : sundayNoon - day;
+        const std::vector<Night> built = nights(JournalRecording(), now);
+        EXPECT_EQ(ids(built), c.nights);
+        if (built.empty()) continue;
+        EXPECT_EQ(moments(built.front()), c.firstNight);
+        if (c.firstNight != neverSlept) continue;
+        for (const Night& n : built) {
+            SCOPED_TRACE(n.id);
+            EXPECT_EQ(n.segments.size(), 1u);
+            EXPECT_FALSE(n.hasBattery);
+            EXPECT_EQ(NightSummary::line(n), "no sleep · 0 wakes · mains power");
+            EXPECT_EQ(NightSummary::sentence(n), "Your Mac never slept — the screen was on for 8 h.");
+        }
+    }
+}
+
+// A night without a sleep or a wake takes its charger and its charge from what UPower recorded during the
+// night and before it in the same boot (it writes a reading only when something changes), and from what the
+// batteries say now; with two batteries, weighed by the energy each holds, as the desktop shows it.
+TEST_F(LinuxNights, ANightWithoutSleepTakesItsChargerAndChargeFromUPowerAndTheBatteries) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const auto point = [](int64_t time, int64_t charge) {
+        return BatteryPoint{Date::fromUnix(double(time)), charge};
+    };
+    struct Expected {
+        std::string id;
+        std::vector<BatteryPoint> battery;
+        bool pluggedIn;
+        std::string line;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> machine;
+        std::vector<Expected> nights;
+    };
+    const Case cases[] = {
+        {"a laptop on the charger, unplugged one night",
+         [&] {
+             laptopBattery();
+             supply("BAT0", {{"present", "1"}, {"capacity", "100"}, {"status", "Full"}});
+             supply("AC", {{"type", "Mains"}, {"online", "1"}});
+             // Charged full days before the week read, and on the charger since.
+             upowerFile("5B10W13975-57-2164", {{at(0, 8) - 5 * day + 30, 62, "charging"},
+                                               {at(0, 10) - 5 * day + 611, 100, "fully-charged"},
+                                               {at(2, 2) + 41, 100, "discharging"},
+                                               {at(2, 3) + 622, 99, "discharging"},
+                                               {at(2, 4) + 1213, 98, "discharging"},
+                                               {at(2, 5) + 1807, 97, "discharging"},
+                                               {at(2, 6) + 1799, 96, "charging"},
+                                               {at(2, 8) + 3, 100, "fully-charged"}});
+         },
+         {{"2024-03-13",
+           {point(at(1, 23), 100), point(at(2, 2) + 41, 100), point(at(2, 3) + 622, 99),
+            point(at(2, 4) + 1213, 98), point(at(2, 5) + 1807, 97), point(at(2, 6) + 1799, 96),
+            point(at(2, 7), 96)},
+           true,
+           "no sleep · 0 wakes · \u22124\u202F%"},
+          {"2024-03-14",
+           {point(at(2, 23), 100), point(at(3, 7), 100)},
+           true,
+           "no sleep · 0 wakes · charging"}}},
+        {"a laptop with a second battery and a mouse, on battery",
+         [&] {
+             laptopBattery();
+             supply("BAT0", {{"present", "1"},
+                             {"energy_full", "22100000"},
+                             {"energy_now", "22100000"},
+                             {"capacity", "100"},
+                             {"status", "Not charging"}});
+             supply("BAT1", {{"type", "Battery"},
+                             {"present", "1"},
+                             {"model_name", "01AV405"},
+                             {"serial_number", "0917"},
+                             {"energy_full", "66800000"},
+                             {"energy_now", "40080000"},
+                             {"capacity", "60"},
+                             {"status", "Discharging"}});
+             supply("hidpp_battery_0",
+                    {{"type", "Battery"}, {"scope", "Device"}, {"serial_number", "4F3A2B1C"}});
+             supply("AC", {{"type", "Mains"}, {"online", "0"}});
+             upowerFile("5B10W13975-24-2164", {{at(2, 22) + 17, 100, "pending-discharge"}});
+             upowerFile("01AV405-72-0917",
+                        {{at(2, 22) + 17, 62, "discharging"}, {at(3, 3) + 256, 60, "discharging"}});
+             upowerFile("4F3A2B1C", {{at(2, 22) + 20, 5, "discharging"}, {at(3, 3) + 300, 4, "discharging"}});
+         },
+         // 100 % of 22.1 Wh and 62 % of 66.8 Wh is 71 %, then 70 % at 60 %: not 81 % and 80 %.
+         {{"2024-03-14",
+           {point(at(2, 23), 71), point(at(3, 3) + 256, 70), point(at(3, 7), 70)},
+           false,
+           "no sleep · 0 wakes · \u22121\u202F%"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"journal", "power_supply", "upower"})
+            QDir(folder(name)).removeRecursively();
+        c.machine();
+        JournalRecording journal;
+        Boot boot{"5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a", at(0, 8) - 5 * day};
+        journal.start(boot);
+        chatter(journal, boot, boot.start + 60, thursdayNoon);
+        const std::vector<Night> built = nights(journal, thursdayNoon);
+        for (const Expected& expected : c.nights) {
+            SCOPED_TRACE(expected.id);
+            const Night& n = night(built, expected.id);
+            EXPECT_TRUE(n.hasBattery);
+            EXPECT_EQ(n.battery, expected.battery);
+            EXPECT_EQ(n.pluggedIn, expected.pluggedIn);
+            EXPECT_EQ(NightSummary::line(n), expected.line);
         }
     }
 }

@@ -86,12 +86,17 @@ const std::vector<Recording> recordings{
     {"lid-s3",
      {},
      {start("2024-03-04 08:00:00 +0100"),
+      // UPower's readings while awake, and the journal's newest entry.
+      line("2024-03-04 22:40:12 +0100", "Wake", "Awake [UPower: 86%] Using Batt (Charge:86%)"),
+      line("2024-03-04 23:05:40 +0100", "Wake", "Awake [UPower: 83%] Using Batt (Charge:83%)"),
+      line("2024-03-04 23:29:58 +0100", "Wake", "Awake [UPower: 81%] Using Batt (Charge:81%)"),
       line("2024-03-04 23:31:11 +0100", "Sleep",
            "Entering Sleep state due to 'Clamshell Sleep': S3 (deep) [Lid closed. · Entering sleep state "
            "'suspend'... · PM: suspend entry (deep)] Using Batt (Charge:81%)"),
       line("2024-03-05 06:42:00 +0100", "Wake",
            "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened. "
-           "Using Batt (Charge:77%)")},
+           "Using Batt (Charge:77%)"),
+      line("2024-03-05 06:42:02 +0100", "Wake", "Awake [Lid opened.] Using Batt (Charge:77%)")},
      "2024-03-05",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep", std::nullopt, 81},
@@ -106,7 +111,8 @@ const std::vector<Recording> recordings{
       line("2024-03-06 06:15:30 +0100", "Wake",
            "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Power button: "
            "Power "
-           "key pressed short.")},
+           "key pressed short."),
+      line("2024-03-06 06:15:31 +0100", "Wake", "Awake [Power key pressed short.]")},
      "2024-03-06",
      {{Kind::fellAsleep, "Already asleep"},
       {Kind::screenOn, "You used your Mac", "Woken by: Power button pressed"}}},
@@ -131,7 +137,8 @@ const std::vector<Recording> recordings{
            "('systemctl') (unit session-2.scope)... · Entering sleep state 'suspend'... · PM: suspend entry "
            "(s2idle)]"),
       line("2024-03-08 06:30:00 +0100", "Wake",
-           "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened.")},
+           "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
+      line("2024-03-08 06:30:01 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-08",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Put to sleep from the menu"},
@@ -151,9 +158,9 @@ const std::vector<Recording> recordings{
           "(apt-daily-upgrade.timer)"),
       line("2024-03-09 03:01:10 +0100", "Sleep",
            "Entering Sleep state: S3 (deep) [Entering sleep state 'suspend'... · PM: suspend entry (deep)]"),
-      line(
-          "2024-03-09 06:55:00 +0100", "Wake",
-          "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened.")},
+      line("2024-03-09 06:55:00 +0100", "Wake",
+           "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
+      line("2024-03-09 06:55:02 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-09",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep"},
@@ -177,7 +184,8 @@ const std::vector<Recording> recordings{
       line("2024-03-10 02:10:12 +0100", "Sleep",
            "Entering Sleep state: s2idle [Entering sleep state 'suspend'... · PM: suspend entry (s2idle)]"),
       line("2024-03-10 06:40:00 +0100", "Wake",
-           "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened.")},
+           "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
+      line("2024-03-10 06:40:01 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-10",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep"},
@@ -195,9 +203,9 @@ const std::vector<Recording> recordings{
            "Entering Sleep state due to 'Idle Sleep': S3 (deep) [System idle. Will suspend now. · Entering "
            "sleep "
            "state 'suspend'... · PM: suspend entry (deep)]"),
-      line(
-          "2024-03-11 07:20:00 +0100", "Wake",
-          "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened.")},
+      line("2024-03-11 07:20:00 +0100", "Wake",
+           "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
+      line("2024-03-11 07:20:02 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-11",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep"},
@@ -211,15 +219,18 @@ const std::vector<Recording> recordings{
       line("2024-03-30 23:30:00 +0100", "Sleep",
            "Entering Sleep state due to 'Clamshell Sleep': S3 (deep) [Lid closed. · Entering sleep state "
            "'suspend'... · PM: suspend entry (deep)]"),
-      line(
-          "2024-03-31 07:10:00 +0200", "Wake",
-          "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened.")},
+      line("2024-03-31 07:10:00 +0200", "Wake",
+           "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
+      line("2024-03-31 07:10:02 +0200", "Wake", "Awake [Lid opened.]")},
      "2024-03-31",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep"}}},
     {"low-battery",
      {},
      {start("2024-03-11 12:00:00 +0100"),
+      line("2024-03-12 00:20:00 +0100", "Wake", "Awake [UPower: 11%] Using Batt (Charge:11%)"),
+      line("2024-03-12 00:50:00 +0100", "Wake", "Awake [UPower: 7%] Using Batt (Charge:7%)"),
+      line("2024-03-12 01:08:20 +0100", "Wake", "Awake [UPower: 4%] Using Batt (Charge:4%)"),
       line("2024-03-12 01:10:30 +0100", "Sleep",
            "Entering Sleep state due to 'Low Power Sleep': hibernation [Entering sleep state 'hibernate'... "
            "· PM: "
@@ -227,7 +238,8 @@ const std::vector<Recording> recordings{
       line("2024-03-12 08:02:00 +0100", "Wake",
            "Wake from hibernation [PM: hibernation: hibernation exit · System returned from sleep state.] : "
            "due "
-           "to Power button: Power key pressed short. Using Batt (Charge:3%)")},
+           "to Power button: Power key pressed short. Using Batt (Charge:3%)"),
+      line("2024-03-12 08:02:01 +0100", "Wake", "Awake [Power key pressed short.] Using Batt (Charge:3%)")},
      "2024-03-12",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Battery low — went to sleep", std::nullopt, 4}}},
@@ -273,14 +285,14 @@ INSTANTIATE_TEST_SUITE_P(Journals, RecordedJournal, testing::ValuesIn(recordings
 TEST_F(BerlinTime, TheRawRecordShowsTheJournalsWordsAndTheReaderStillFindsItsFields) {
     const std::string text = PowerLogWriter::write(recorded("lid-s3"), {upower("lid-s3"), {}, {}});
     const PowerLog log = PowerLogParser::parse(text);
-    ASSERT_EQ(log.events.size(), 3u);
+    ASSERT_EQ(log.events.size(), 7u);
     EXPECT_EQ(log.events[0].kind, PowerEventKind::boot);
-    EXPECT_EQ(log.events[1].cause, "Clamshell Sleep");
-    EXPECT_EQ(log.events[1].onBattery, true);
-    EXPECT_NE(log.events[1].raw.find("PM: suspend entry (deep)"), std::string::npos);
-    EXPECT_EQ(log.events[2].kind, PowerEventKind::wake);
-    EXPECT_EQ(log.events[2].cause, "Lid opened.");
-    EXPECT_EQ(log.events[2].charge, 77);
+    EXPECT_EQ(log.events[4].cause, "Clamshell Sleep");
+    EXPECT_EQ(log.events[4].onBattery, true);
+    EXPECT_NE(log.events[4].raw.find("PM: suspend entry (deep)"), std::string::npos);
+    EXPECT_EQ(log.events[5].kind, PowerEventKind::wake);
+    EXPECT_EQ(log.events[5].cause, "Lid opened.");
+    EXPECT_EQ(log.events[5].charge, 77);
 }
 
 TEST_F(BerlinTime, AnEmptyJournalGivesTheHeaderAlone) {

@@ -20,8 +20,11 @@ LogText powerLog(JournalSource& journal, const Machine& where, const std::vector
                  const std::vector<WakeTimer>& timers, int64_t now) {
     const JournalRead read = journal.read((now - logSpan) * 1'000'000);
     if (read.access != JournalAccess::read) return {read.access, {}};
-    const PowerLogWriter::Inputs inputs{UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder),
-                                        alarms, timers, WakeSources::described(read, where.pciFolder)};
+    // UPower writes a reading only when something changes: what the batteries say now is the last one.
+    ChargeHistory charges = UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder);
+    if (const auto present = UPowerHistory::present(where.powerSupplyFolder, now)) charges.add(*present);
+    const PowerLogWriter::Inputs inputs{std::move(charges), alarms, timers,
+                                        WakeSources::described(read, where.pciFolder)};
     return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
 }
 

@@ -28,6 +28,7 @@ constexpr int64_t resumeEcho = 5 * second;      // a second resume message this 
 constexpr int64_t darkWakeLimit = 120 * second; // back to sleep this soon without the user: a dark wake
 constexpr int64_t clockSetLimit = 1 * second;   // smaller differences are the two clocks' jitter
 constexpr int64_t lowBatteryPercent = 5;        // asleep at this charge on battery with no other cause
+constexpr int64_t stillAwakeClearance = 5;      // seconds: a night takes an event this close as its own
 
 // One journal entry of a boot that the log is written from.
 struct Item {
@@ -58,9 +59,11 @@ struct Cycle {
 };
 
 struct Boot {
-    std::optional<Item> start;
+    std::optional<Item> first; // its first entry the journal holds, where the read reaches it
+    bool began = false;        // that entry is its start
     std::vector<Item> items;
-    std::optional<Item> end; // its last entry, when another boot follows
+    std::optional<Item> end; // its last entry
+    bool followed = false;   // another boot came after it
     std::vector<Cycle> cycles;
     bool endedAbruptly = false; // the next boot's journal says so
 };
@@ -168,6 +171,7 @@ int64_t seconds(int64_t microseconds) {
 
 // --- Reading the journal into boots ------------------------------------------------------------
 
+// The boots, oldest first.
 std::vector<Boot> boots(const JournalRead& journal) {
     std::map<std::string, std::size_t> index;
     std::vector<Boot> result;
@@ -176,9 +180,13 @@ std::vector<Boot> boots(const JournalRead& journal) {
         if (added) result.emplace_back();
         return result[it->second];
     };
-    for (const JournalEntry& start : journal.bootStarts)
-        if (start.monotonic <= bootBeginning)
-            bootOf(start.bootId).start = Item{start.realtime, start.monotonic, &start, std::nullopt};
+    for (const JournalEntry& end : journal.bootEnds)
+        bootOf(end.bootId).end = Item{end.realtime, end.monotonic, &end, std::nullopt};
+    for (const JournalEntry& first : journal.bootStarts) {
+        Boot& boot = bootOf(first.bootId);
+        boot.first = Item{first.realtime, first.monotonic, &first, std::nullopt};
+        boot.began = first.monotonic <= bootBeginning;
+    }
     for (const JournalEntry& entry : journal.entries)
         if (auto fact = JournalFacts::classify(entry.source, entry.message)) {
             if (fact->kind == FactKind::unitStarted) fact->detail = entry.unit;
@@ -187,13 +195,12 @@ std::vector<Boot> boots(const JournalRead& journal) {
     // Every boot but the newest was followed by another; the journal of the one after it says whether it
     // ended abruptly.
     for (std::size_t i = 0; i + 1 < journal.bootEnds.size(); ++i) {
-        const JournalEntry& end = journal.bootEnds[i];
-        bootOf(end.bootId).end = Item{end.realtime, end.monotonic, &end, std::nullopt};
+        Boot& boot = bootOf(journal.bootEnds[i].bootId);
         const Boot& next = bootOf(journal.bootEnds[i + 1].bootId);
-        bootOf(end.bootId).endedAbruptly =
-            std::any_of(next.items.begin(), next.items.end(), [](const Item& item) {
-                return item.fact->kind == FactKind::uncleanEnd && item.monotonic <= bootBeginning;
-            });
+        boot.followed = true;
+        boot.endedAbruptly = std::any_of(next.items.begin(), next.items.end(), [](const Item& item) {
+            return item.fact->kind == FactKind::uncleanEnd && item.monotonic <= bootBeginning;
+        });
     }
     return result;
 }
@@ -203,7 +210,7 @@ std::vector<Boot> boots(const JournalRead& journal) {
 // that followed it.
 void correctClockSets(Boot& boot) {
     std::vector<Item*> items;
-    if (boot.start) items.push_back(&*boot.start);
+    if (boot.first) items.push_back(&*boot.first);
     for (Item& item : boot.items)
         items.push_back(&item);
     if (boot.end) items.push_back(&*boot.end);
@@ -361,11 +368,75 @@ class Writer {
 public:
     explicit Writer(const PowerLogWriter::Inputs& inputs) : inputs_(inputs) {}
 
-    void start(const Item& start) {
-        add(seconds(start.realtime), "Start", "Start [" + words(start.entry->message) + "]");
+    // A boot's lines: its start, its sleeps and wakes, its end, and, while it is awake, a line at each
+    // change of the charge and at the newest entry of the journal, so that a night without sleep has its
+    // charger and charge and the log reaches as far as the journal. `begins` is where the journal begins,
+    // for the boot that was running by then.
+    void boot(const Boot& boot, std::optional<int64_t> begins) {
+        // The boot began no later than any of its entries' wall-clock time less their time since the boot.
+        const Item& earliest = boot.first ? *boot.first : boot.items.empty() ? *boot.end : boot.items.front();
+        const int64_t upSince = seconds(earliest.realtime - earliest.monotonic);
+        // Where the boot's time awake began, while it is awake; where the journal first shows it running
+        // counts unless its first power message is a resume (it was asleep then).
+        int64_t awakeFrom = 0;
+        bool awake = false;
+        if (boot.first && boot.began) {
+            awakeFrom = seconds(boot.first->realtime);
+            awake = true;
+            add(awakeFrom, "Start", "Start [" + words(boot.first->entry->message) + "]");
+        } else if ((boot.first || begins) && (boot.cycles.empty() || boot.cycles.front().sleep)) {
+            awakeFrom = boot.first ? seconds(boot.first->realtime) : seconds(begins.value_or(0));
+            awake = true;
+            stillAwake(awakeFrom, boot.first ? words(boot.first->entry->message) : "the journal begins",
+                       upSince);
+        }
+        for (std::size_t i = 0; i < boot.cycles.size(); ++i) {
+            const auto [sleepAt, wakeAt] =
+                sleepAndWake(boot.cycles[i], i > 0 ? &boot.cycles[i - 1] : nullptr);
+            if (awake && sleepAt) chargesWhileAwake(awakeFrom, *sleepAt, upSince);
+            awake = wakeAt && !boot.cycles[i].dark;
+            awakeFrom = wakeAt.value_or(0);
+        }
+        if (!awake || !boot.end) return;
+        const int64_t last = seconds(boot.end->realtime);
+        chargesWhileAwake(awakeFrom, last, upSince);
+        if (boot.followed)
+            sleep(last, boot.endedAbruptly ? "Stopped responding" : "Shut down", "off",
+                  words(boot.end->entry->message));
+        else if (last > awakeFrom)
+            stillAwake(last, words(boot.end->entry->message), upSince);
     }
 
-    void cycle(const Cycle& cycle, const Cycle* previous) {
+    std::string text() {
+        std::stable_sort(lines_.begin(), lines_.end(),
+                         [](const Line& a, const Line& b) { return a.time < b.time; });
+        std::string text = header;
+        for (const Line& line : lines_)
+            text += line.text;
+        return text;
+    }
+
+    // A line of kind wake while the machine is already awake: it changes no state, and carries the
+    // charge and power source at `time`. Never in the five seconds before a whole hour, where a night may
+    // begin: a night takes the event of its first moments from there, and this is none.
+    // The charge is the reading of that moment, or the last one since `upSince`, when the boot began.
+    void stillAwake(int64_t time, const std::string& said, int64_t upSince) {
+        const int64_t intoHour = ((time + zoneOffset(time)) % 3600 + 3600) % 3600;
+        const int64_t hour = time + (intoHour == 0 ? 0 : 3600 - intoHour);
+        const int64_t at = hour - time < stillAwakeClearance ? hour - stillAwakeClearance : time;
+        add(at, "Wake", "Awake [" + said + "]" + source(time, upSince), false);
+    }
+
+    // A line at each reading of the charge history strictly between `from` and `to`, while awake.
+    void chargesWhileAwake(int64_t from, int64_t to, int64_t upSince) {
+        for (const ChargeReading& reading : inputs_.charges.between(from, to))
+            stillAwake(reading.time, "UPower: " + std::to_string(reading.percent) + "%", upSince);
+    }
+
+private:
+    // Writes a sleep and its resume; gives the seconds they are written at.
+    std::pair<std::optional<int64_t>, std::optional<int64_t>> sleepAndWake(const Cycle& cycle,
+                                                                           const Cycle* previous) {
         std::optional<int64_t> sleepAt, wakeAt;
         if (cycle.sleep) sleepAt = seconds(*cycle.sleep);
         if (cycle.wake) wakeAt = seconds(*cycle.wake);
@@ -384,25 +455,9 @@ public:
                 std::string(cycle.dark ? "DarkWake" : "Wake") + " from " + modeText(cycle.mode) + " [" +
                     joined(cycle.wakeWords) + "]" + (cause.empty() ? "" : " : due to " + cause));
         }
+        return {sleepAt, wakeAt};
     }
 
-    // The boot's end, unless it ended asleep.
-    void end(const Boot& boot) {
-        if (!boot.end || (!boot.cycles.empty() && !boot.cycles.back().wake)) return;
-        sleep(seconds(boot.end->realtime), boot.endedAbruptly ? "Stopped responding" : "Shut down", "off",
-              words(boot.end->entry->message));
-    }
-
-    std::string text() {
-        std::stable_sort(lines_.begin(), lines_.end(),
-                         [](const Line& a, const Line& b) { return a.time < b.time; });
-        std::string text = header;
-        for (const Line& line : lines_)
-            text += line.text;
-        return text;
-    }
-
-private:
     void add(int64_t time, std::string_view type, std::string message, bool withSource = true) {
         if (withSource) message += source(time);
         std::string text = dateText(time) + ' ' + std::string(type);
@@ -417,8 +472,8 @@ private:
     }
 
     // " Using Batt (Charge:80%)", as far as the charge history tells.
-    std::string source(int64_t time) const {
-        const auto reading = inputs_.charges.near(time);
+    std::string source(int64_t time, std::optional<int64_t> upSince = std::nullopt) const {
+        const auto reading = inputs_.charges.near(time, upSince);
         if (!reading) return {};
         std::string text;
         if (reading->onBattery)
@@ -491,14 +546,12 @@ private:
 
 std::string write(const JournalRead& journal, const Inputs& inputs) {
     Writer writer(inputs);
-    for (Boot& boot : boots(journal)) {
+    std::vector<Boot> all = boots(journal);
+    for (Boot& boot : all) {
         correctClockSets(boot);
         assembleCycles(boot, inputs.timers);
         markDarkWakes(boot.cycles, inputs);
-        if (boot.start) writer.start(*boot.start);
-        for (std::size_t i = 0; i < boot.cycles.size(); ++i)
-            writer.cycle(boot.cycles[i], i > 0 ? &boot.cycles[i - 1] : nullptr);
-        writer.end(boot);
+        writer.boot(boot, &boot == &all.front() ? journal.begins : std::nullopt);
     }
     return writer.text();
 }

@@ -81,34 +81,45 @@ struct Battery {
         tenthsOfADegree = supply.number("temp");
     }
 
-    // An amount as a charge in µAh; none for energy without a design voltage.
+    // An amount as a charge in µAh (a rate as a current in µA); none for energy without a design voltage.
     std::optional<qint64> charge(std::optional<qint64> amount) const {
         if (!amount || !countsEnergy) return amount;
+        return throughVoltage(double(*amount) * 1e6, false);
+    }
+
+    // An amount as an energy in µWh (a rate as a power in µW); none for a charge without a design voltage.
+    std::optional<qint64> energy(std::optional<qint64> amount) const {
+        if (!amount || countsEnergy) return amount;
+        return throughVoltage(double(*amount) / 1e6, true);
+    }
+
+private:
+    std::optional<qint64> throughVoltage(double amount, bool times) const {
         if (!microvolts || *microvolts <= 0) return std::nullopt;
-        const double microampHours = double(*amount) / double(*microvolts) * 1e6;
-        if (!(std::abs(microampHours) < 0x1p62)) return std::nullopt;
-        return qint64(microampHours);
+        const double converted = times ? amount * double(*microvolts) : amount / double(*microvolts);
+        if (!(std::abs(converted) < 0x1p62)) return std::nullopt;
+        return qint64(converted);
     }
 };
 
-// Amounts of several batteries added up in one unit: charge where every battery can say it, else the
-// batteries' own unit when they all count alike; none when an amount is missing.
+// Amounts of several batteries added up in one unit: energy where every battery can say it (the desktop
+// weighs batteries by what they hold, and a charge means more energy at a higher voltage), else charge;
+// none when an amount is missing or cannot be said in either.
 std::optional<qint64> total(const std::vector<Battery>& batteries, std::optional<qint64> Battery::*amount) {
     if (batteries.size() == 1) return batteries.front().*amount;
-    const bool alike = std::all_of(batteries.begin(), batteries.end(), [&](const Battery& b) {
-        return b.countsEnergy == batteries.front().countsEnergy;
-    });
-    const bool asCharge = std::all_of(batteries.begin(), batteries.end(),
-                                      [&](const Battery& b) { return b.charge(b.*amount).has_value(); });
-    if (!asCharge && !alike) return std::nullopt;
-    double sum = 0;
-    for (const Battery& battery : batteries) {
-        const auto value = asCharge ? battery.charge(battery.*amount) : battery.*amount;
-        if (!value) return std::nullopt;
-        sum += double(*value);
+    for (auto unit : {&Battery::energy, &Battery::charge}) {
+        double sum = 0;
+        bool every = true;
+        for (const Battery& battery : batteries) {
+            const auto value = (battery.*unit)(battery.*amount);
+            every = every && value.has_value();
+            sum += double(value.value_or(0));
+        }
+        if (!every) continue;
+        if (!(std::abs(sum) < 0x1p62)) return std::nullopt;
+        return qint64(sum);
     }
-    if (!(std::abs(sum) < 0x1p62)) return std::nullopt;
-    return qint64(sum);
+    return std::nullopt;
 }
 
 // The charge of all batteries together in mAh, only when every battery can say it.
@@ -142,8 +153,13 @@ QVariantMap source(const std::vector<Battery>& batteries, bool onAC) {
     if (batteries.size() == 1 && batteries.front().percent) {
         map.insert(QStringLiteral("Current Capacity"), *batteries.front().percent);
         map.insert(QStringLiteral("Max Capacity"), qint64(100));
+    } else if (batteries.size() > 1 && now && full && *full > 0) {
+        // What the batteries hold against what they hold when full, in whole percent as the desktop rounds
+        // it: 22.1 Wh full and 40.1 of 66.8 Wh is 70 %.
+        map.insert(QStringLiteral("Current Capacity"),
+                   qint64(std::lround(double(*now) / double(*full) * 100)));
+        map.insert(QStringLiteral("Max Capacity"), qint64(100));
     } else {
-        // The charge is what the batteries hold against what they hold when full.
         put(QStringLiteral("Current Capacity"), now);
         put(QStringLiteral("Max Capacity"), full);
     }

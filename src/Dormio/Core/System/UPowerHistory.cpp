@@ -1,5 +1,7 @@
 #include "Dormio/Core/System/UPowerHistory.h"
 
+#include "Dormio/Core/System/PowerSupplySysfs.h"
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -23,10 +25,22 @@ bool byTime(const ChargeReading& a, const ChargeReading& b) {
     return a.time < b.time;
 }
 
-// One timeline from several batteries: at each reading of any of them, the mean of every battery's
-// latest charge of the day before, on battery when any of them discharges.
-std::vector<ChargeReading> combined(const std::vector<std::vector<ChargeReading>>& batteries) {
-    if (batteries.size() == 1) return batteries.front();
+// One battery's readings, and what it holds when full (µWh; 0 when not known).
+struct BatteryReadings {
+    std::vector<ChargeReading> readings;
+    double energyFull = 0;
+};
+
+// One timeline from several batteries: at each reading of any of them, their latest charges of the day
+// before, each weighed by what the battery holds when full as the desktop weighs them (evenly when that is
+// not known of every battery), on battery when any of them discharges.
+std::vector<ChargeReading> combined(const std::vector<BatteryReadings>& sources) {
+    if (sources.size() == 1) return sources.front().readings;
+    const bool byEnergy = std::all_of(sources.begin(), sources.end(),
+                                      [](const BatteryReadings& b) { return b.energyFull > 0; });
+    std::vector<std::vector<ChargeReading>> batteries;
+    for (const BatteryReadings& source : sources)
+        batteries.push_back(source.readings);
     std::vector<ChargeReading> all;
     for (const auto& readings : batteries)
         all.insert(all.end(), readings.begin(), readings.end());
@@ -34,8 +48,7 @@ std::vector<ChargeReading> combined(const std::vector<std::vector<ChargeReading>
     std::vector<std::size_t> next(batteries.size(), 0);
     std::vector<ChargeReading> result;
     for (const ChargeReading& moment : all) {
-        double sum = 0;
-        int count = 0;
+        double sum = 0, weights = 0;
         std::optional<bool> anyOnBattery;
         for (std::size_t b = 0; b < batteries.size(); ++b) {
             while (next[b] < batteries[b].size() && batteries[b][next[b]].time <= moment.time)
@@ -43,11 +56,12 @@ std::vector<ChargeReading> combined(const std::vector<std::vector<ChargeReading>
             if (next[b] == 0) continue;
             const ChargeReading& latest = batteries[b][next[b] - 1];
             if (moment.time - latest.time > holding) continue;
-            sum += double(latest.percent);
-            ++count;
+            const double weight = byEnergy ? sources[b].energyFull : 1;
+            sum += double(latest.percent) * weight;
+            weights += weight;
             if (latest.onBattery) anyOnBattery = anyOnBattery.value_or(false) || *latest.onBattery;
         }
-        result.push_back({moment.time, std::lround(sum / count), anyOnBattery});
+        result.push_back({moment.time, std::lround(sum / weights), anyOnBattery});
     }
     return result;
 }
@@ -58,7 +72,11 @@ ChargeHistory::ChargeHistory(std::vector<ChargeReading> readings) : readings_(st
     std::stable_sort(readings_.begin(), readings_.end(), byTime);
 }
 
-std::optional<ChargeReading> ChargeHistory::near(int64_t time) const {
+void ChargeHistory::add(const ChargeReading& reading) {
+    readings_.insert(std::upper_bound(readings_.begin(), readings_.end(), reading, byTime), reading);
+}
+
+std::optional<ChargeReading> ChargeHistory::near(int64_t time, std::optional<int64_t> upSince) const {
     const auto after = std::lower_bound(readings_.begin(), readings_.end(), time,
                                         [](const ChargeReading& r, int64_t t) { return r.time < t; });
     std::optional<ChargeReading> best;
@@ -66,9 +84,17 @@ std::optional<ChargeReading> ChargeHistory::near(int64_t time) const {
     if (after != readings_.begin()) {
         const ChargeReading& before = *std::prev(after);
         if (time - before.time <= reach && (!best || time - before.time < best->time - time)) best = before;
-        if (!best && time - before.time <= holding) best = before;
+        if (!best && (time - before.time <= holding || (upSince && before.time >= *upSince))) best = before;
     }
     return best;
+}
+
+std::span<const ChargeReading> ChargeHistory::between(int64_t from, int64_t to) const {
+    const auto first = std::upper_bound(readings_.begin(), readings_.end(), from,
+                                        [](int64_t t, const ChargeReading& r) { return t < r.time; });
+    const auto last = std::lower_bound(first, readings_.end(), to,
+                                       [](const ChargeReading& r, int64_t t) { return r.time < t; });
+    return {first, last};
 }
 
 namespace UPowerHistory {
@@ -120,9 +146,11 @@ namespace {
 
 struct Battery {
     QString model, serial;
+    double energyFull; // µWh, 0 when not known
 };
 
-// The batteries of the machine itself, not those of attached devices (scope Device).
+// The batteries of the machine itself, not those of attached devices (scope Device), with what each holds
+// when full: its energy, or its charge at its design voltage.
 std::vector<Battery> systemBatteries(const QString& powerSupplies) {
     std::vector<Battery> batteries;
     const QDir root(powerSupplies);
@@ -130,10 +158,19 @@ std::vector<Battery> systemBatteries(const QString& powerSupplies) {
         QFile file(root.filePath(supply + QLatin1Char('/') + QLatin1String(attribute)));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(4096).trimmed()) : QString();
     };
-    for (const QString& supply : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (text(supply, "type") == QStringLiteral("Battery") &&
-            text(supply, "scope") != QStringLiteral("Device"))
-            batteries.push_back({text(supply, "model_name"), text(supply, "serial_number")});
+    const auto number = [&](const QString& supply, const char* attribute) {
+        const double value = text(supply, attribute).toDouble();
+        return value > 0 && value < 1e15 ? value : 0;
+    };
+    for (const QString& supply : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (text(supply, "type") != QStringLiteral("Battery") ||
+            text(supply, "scope") == QStringLiteral("Device"))
+            continue;
+        double energyFull = number(supply, "energy_full");
+        if (energyFull == 0)
+            energyFull = number(supply, "charge_full") * number(supply, "voltage_min_design") / 1e6;
+        batteries.push_back({text(supply, "model_name"), text(supply, "serial_number"), energyFull});
+    }
     return batteries;
 }
 
@@ -141,22 +178,35 @@ std::vector<Battery> systemBatteries(const QString& powerSupplies) {
 
 ChargeHistory read(const QString& folder, const QString& powerSupplies) {
     const std::vector<Battery> system = systemBatteries(powerSupplies);
-    std::vector<std::vector<ChargeReading>> batteries;
+    std::vector<BatteryReadings> batteries;
     const QString prefix = QStringLiteral("history-charge-"), suffix = QStringLiteral(".dat");
     const QStringList files = QDir(folder).entryList({prefix + QLatin1Char('*') + suffix},
                                                      QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : files) {
         const QString id = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (std::none_of(system.begin(), system.end(),
-                         [&](const Battery& b) { return namesBattery(id, b.model, b.serial); }))
-            continue;
+        const auto battery = std::find_if(system.begin(), system.end(), [&](const Battery& b) {
+            return namesBattery(id, b.model, b.serial);
+        });
+        if (battery == system.end()) continue;
         QFile file(QDir(folder).filePath(name));
         if (!file.open(QIODevice::ReadOnly)) continue;
         std::vector<ChargeReading> readings = parse(file.readAll());
-        if (!readings.empty()) batteries.push_back(std::move(readings));
+        if (!readings.empty()) batteries.push_back({std::move(readings), battery->energyFull});
     }
     if (batteries.empty()) return {};
     return ChargeHistory(combined(batteries));
+}
+
+std::optional<ChargeReading> present(const QString& powerSupplies, int64_t now) {
+    const PowerSupplySysfs::Reading reading = PowerSupplySysfs::read(powerSupplies);
+    if (reading.sources.empty()) return std::nullopt;
+    const QVariantMap& source = reading.sources.front();
+    const double current = source.value(QStringLiteral("Current Capacity")).toDouble();
+    const double max = source.value(QStringLiteral("Max Capacity")).toDouble();
+    if (!(max > 0) || !(current >= 0 && current <= max)) return std::nullopt;
+    return ChargeReading{now, std::lround(current / max * 100),
+                         source.value(QStringLiteral("Power Source State")) ==
+                             QStringLiteral("Battery Power")};
 }
 
 } // namespace UPowerHistory

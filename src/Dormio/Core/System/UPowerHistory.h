@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace dormio {
@@ -25,9 +26,13 @@ public:
 
     // The reading nearest to `time` within ten minutes either way (the later one on a tie): readings
     // stop while the machine sleeps, so the charge at a wake is the first reading after it. Else the last
-    // reading before it, up to a day old: the charge held steady since.
-    std::optional<ChargeReading> near(int64_t time) const;
+    // reading before it, up to a day old, or from as far back as `upSince` when the machine is known to
+    // have run since then: UPower writes a reading only when something changes, so the charge held.
+    std::optional<ChargeReading> near(int64_t time, std::optional<int64_t> upSince = std::nullopt) const;
     bool empty() const { return readings_.empty(); }
+    void add(const ChargeReading& reading);
+    // The readings strictly between `from` and `to`, oldest first.
+    std::span<const ChargeReading> between(int64_t from, int64_t to) const;
 
 private:
     std::vector<ChargeReading> readings_;
@@ -37,9 +42,9 @@ namespace UPowerHistory {
 
 // The charge history of the system's batteries under `folder`: the files of the batteries that
 // `powerSupplies` (normally /sys/class/power_supply) holds now, told by the model and serial number that
-// UPower names each file after. With several batteries, the charge at a moment is the mean of their
-// readings of the day before it, and the machine runs on battery when any of them discharges. Unreadable
-// lines are passed over.
+// UPower names each file after. With several batteries, the charge at a moment is their readings of the
+// day before it weighed by the energy each holds when full, as the desktop shows it, and the machine runs
+// on battery when any of them discharges. Unreadable lines are passed over.
 ChargeHistory read(const QString& folder = QStringLiteral("/var/lib/upower"),
                    const QString& powerSupplies = QStringLiteral("/sys/class/power_supply"));
 
@@ -47,6 +52,10 @@ ChargeHistory read(const QString& folder = QStringLiteral("/var/lib/upower"),
 // and serial number, as UPower forms it: "<model>-<design capacity>-<serial>", each part left out when
 // unknown or shorter than three characters, "generic_id" when all are.
 bool namesBattery(const QString& id, const QString& model, const QString& serial);
+
+// The batteries' charge and power source now, as the kernel's power_supply folders tell them: the charge
+// of several batteries weighed by their energy, as the desktop shows it. None without a battery.
+std::optional<ChargeReading> present(const QString& powerSupplies, int64_t now);
 
 // The readings of one file's text.
 std::vector<ChargeReading> parse(const QByteArray& text);
