@@ -1,6 +1,7 @@
 #include "OstrelKit/Capture/WindowCapture.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
@@ -46,6 +47,20 @@ void paintBackdrop(QPainter& painter, const QRectF& area, const QList<QColor>& c
     painter.fillRect(area, gradient);
 }
 
+// What of the window (in its own points) is drawn through a graphics effect.
+QRegion throughEffects(const QWidget* window) {
+    QList<const QWidget*> parts{window};
+    for (const QWidget* part : window->findChildren<QWidget*>())
+        parts.append(part);
+    QRegion faded;
+    for (const QWidget* part : parts) {
+        const QGraphicsEffect* effect = part->graphicsEffect();
+        if (effect && effect->isEnabled() && part->isVisible())
+            faded += effect->boundingRect().toAlignedRect().translated(part->mapTo(window, QPoint()));
+    }
+    return faded;
+}
+
 } // namespace
 
 QList<QWidget*> windowsIn(const QRect& region) {
@@ -79,26 +94,56 @@ void compose(QImage& frame, const QRect& region, const QList<QColor>& backdrop,
                              .toAlignedRect()
                              .adjusted(-1, -1, 1, 1);
 
-    // Qt draws through the painter's transform, so text and shapes come out sharp at any scale.
     QPainter painter(&frame);
     painter.setClipRect(area);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(sx, sy);
     // The backdrop goes under the windows too: a part that fades in or out lets through what is under its
     // window, and that must be the same whatever was drawn there before.
+    painter.save();
+    painter.scale(sx, sy);
     paintBackdrop(painter, QRectF(QPointF(), region.size()), backdrop);
+    painter.restore();
+    // Each window draws alone, with no clip of the painter's own (with one Qt leaves in what a widget's mask
+    // hides), into a layer of the area's pixels, then goes over what is under it: where it leaves the layer
+    // transparent (outside a mask, a translucent window's ground) that shows through.
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (QWidget* window : windows) {
         const QPoint offset = window->geometry().topLeft() - region.topLeft();
         // An empty source would mean the whole window to Qt.
         const QRect source = points.translated(-offset) & window->rect();
         if (source.isEmpty()) continue;
-        painter.save();
-        painter.translate(offset);
+        QRegion shown(source);
+        if (!window->mask().isEmpty()) shown &= window->mask();
+        layer.fill(Qt::transparent);
+        {
+            QPainter drawn(&layer);
+            drawn.setRenderHint(QPainter::SmoothPixmapTransform);
+            drawn.translate(-area.topLeft());
+            // Qt draws through the painter's transform, so text and shapes come out sharp at any scale.
+            drawn.scale(sx, sy);
+            drawn.translate(offset);
+            // A graphics effect (a fade) draws its part from a picture at the device's own scale, not the
+            // painter's, so it would come out at the wrong size and place: what it covers is drawn at the
+            // window's own size and stretched, the rest straight at the frame's scale.
+            const QRegion faded = throughEffects(window) & shown;
+            const QRegion sharp = shown - faded;
+            // Qt puts the top-left corner of the region's bounds at the target offset.
+            if (!sharp.isEmpty())
+                window->render(&drawn, sharp.boundingRect().topLeft(), sharp,
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            if (!faded.isEmpty()) {
+                QImage plain(faded.boundingRect().size(), QImage::Format_ARGB32_Premultiplied);
+                plain.fill(Qt::transparent);
+                window->render(&plain, QPoint(), faded,
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                drawn.drawImage(faded.boundingRect().topLeft(), plain);
+            }
+        }
         // A part may draw past its window's edge where the scale is not whole; on screen the window ends it.
-        painter.setClipRect(window->rect(), Qt::IntersectClip);
-        // Qt puts the source's top-left corner at the target offset.
-        window->render(&painter, source.topLeft(), QRegion(source),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.save();
+        painter.setClipRect(
+            QRectF(offset.x() * sx, offset.y() * sy, window->width() * sx, window->height() * sy),
+            Qt::IntersectClip);
+        painter.drawImage(area.topLeft(), layer);
         painter.restore();
     }
 }
