@@ -223,25 +223,156 @@ TEST_F(LinuxNights, AShutDownOrAFreezeInTheNightIsNoTimeAwake) {
     }
 }
 
-TEST_F(LinuxNights, ASuspendThatFailsIsDroppedAndTheLidCloseAfterItKept) {
+// A suspend that fails is no sleep, also when the kernel got as far as its own entry and exit; the sleep
+// that logind retries after failed attempts is still the lid's.
+TEST_F(LinuxNights, ASuspendThatFailsIsNoSleepAndTheOneRetriedAfterItKeepsItsCause) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const std::string failed = "Failed to put system to sleep. System resumed again: Device or resource busy";
+    struct Case {
+        const char* what;
+        std::function<void(JournalRecording&, Boot&)> evening;
+        int64_t fellAsleep;
+    };
+    const Case cases[] = {
+        {"systemd-sleep fails, the lid is opened and closed again",
+         [&](JournalRecording& journal, Boot& boot) {
+             journal.add(boot, double(at(2, 23)), Writer::login, "Lid closed.");
+             journal.add(boot, double(at(2, 23) + 1), Writer::sleep, "Entering sleep state 'suspend'...");
+             journal.add(boot, double(at(2, 23) + 2), Writer::sleep, failed);
+             journal.add(boot, double(at(2, 23) + 20), Writer::login, "Lid opened.");
+             journal.lidNight(boot, at(2, 23.5), at(3, 7));
+         },
+         at(2, 23.5)},
+        {"the kernel enters and leaves its suspend before systemd-sleep fails",
+         [&](JournalRecording& journal, Boot& boot) {
+             journal.add(boot, double(at(2, 23)), Writer::login, "Lid closed.");
+             journal.add(boot, double(at(2, 23) + 1), Writer::sleep, "Entering sleep state 'suspend'...");
+             journal.add(boot, double(at(2, 23) + 1), Writer::kernel, "PM: suspend entry (deep)");
+             journal.add(boot, double(at(2, 23) + 2), Writer::kernel, "PM: suspend exit");
+             journal.add(boot, double(at(2, 23) + 3), Writer::sleep, failed);
+             journal.add(boot, double(at(2, 23) + 20), Writer::login, "Lid opened.");
+             journal.lidNight(boot, at(2, 23.5), at(3, 7));
+         },
+         at(2, 23.5)},
+        {"logind retries the lid's suspend after two failures",
+         [&](JournalRecording& journal, Boot& boot) {
+             journal.add(boot, double(at(2, 23.5)), Writer::login, "Lid closed.");
+             for (int attempt = 0; attempt < 2; ++attempt) {
+                 journal.add(boot, double(at(2, 23.5) + 1 + 30 * attempt), Writer::sleep,
+                             "Entering sleep state 'suspend'...");
+                 journal.add(boot, double(at(2, 23.5) + 2 + 30 * attempt), Writer::sleep, failed);
+             }
+             journal.suspend(boot, double(at(2, 23.5) + 62), double(at(3, 7)));
+             journal.add(boot, double(at(3, 7) + 1), Writer::login, "Lid opened.");
+         },
+         at(2, 23.5) + 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder("journal")).removeRecursively();
+        JournalRecording journal;
+        Boot boot{"0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e", at(2, 8)};
+        journal.start(boot);
+        c.evening(journal, boot);
+        const std::vector<Night> built = nights(journal, thursdayNoon);
+        const Night& thursday = night(built, "2024-03-14");
+        EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
+                                         {Kind::awakeAtStart, "You were still using your Mac"},
+                                         {Kind::fellAsleep, "Lid closed — went to sleep"}}));
+        ASSERT_GE(thursday.events.size(), 2u);
+        EXPECT_EQ(thursday.events[1].date, Date::fromUnix(double(c.fellAsleep)));
+    }
+}
+
+// A lid shut without sleeping (logind told to ignore it on the charger or docked) leaves the machine awake
+// with the screen off until the lid opens, or until it sleeps.
+TEST_F(LinuxNights, ALidShutThatDoesNotSleepIsADarkScreen) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    struct Case {
+        const char* what;
+        std::function<void(JournalRecording&, Boot&)> evening;
+        std::vector<std::pair<Kind, std::string>> moments;
+        double screenOn, awake, asleep; // seconds of the night
+    };
+    const Case cases[] = {
+        {"shut at 23:10 on the charger, opened at 07:30",
+         [&](JournalRecording& journal, Boot& boot) {
+             // UPower's reading just before the lid closes is not what began the time with the screen off.
+             laptopBattery();
+             upowerFile("5B10W13975-57-2164", {{at(2, 23) + 598, 100, "fully-charged"}});
+             journal.add(boot, double(at(2, 23) + 600), Writer::login, "Lid closed.");
+             journal.add(boot, double(at(3, 7.5)), Writer::login, "Lid opened.");
+         },
+         {{Kind::awakeAtStart, "You were still using your Mac"},
+          {Kind::stayedAwake, "Stayed awake with the screen off"}},
+         600,
+         7 * 3600 + 50 * 60,
+         0},
+        {"shut at 22:40, asleep when idle at 01:00",
+         [](JournalRecording& journal, Boot& boot) {
+             journal.add(boot, double(at(2, 22) + 2400), Writer::login, "Lid closed.");
+             journal.add(boot, double(at(3, 1) - 1), Writer::login, "System idle. Will suspend now.");
+             journal.suspend(boot, double(at(3, 1)), double(at(3, 7.5)));
+             journal.add(boot, double(at(3, 7.5) + 1), Writer::login, "Lid opened.");
+         },
+         {{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Fell asleep after sitting idle"}},
+         0,
+         2 * 3600,
+         6 * 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"journal", "power_supply", "upower"})
+            QDir(folder(name)).removeRecursively();
+        JournalRecording journal;
+        Boot boot{"6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a", at(2, 8)};
+        journal.start(boot);
+        c.evening(journal, boot);
+        chatter(journal, boot, at(3, 8), thursdayNoon);
+        const std::vector<Night> built = nights(journal, thursdayNoon);
+        const Night& thursday = night(built, "2024-03-14");
+        EXPECT_EQ(moments(thursday), c.moments);
+        EXPECT_EQ(thursday.time(PowerState::screenOn), c.screenOn);
+        EXPECT_EQ(thursday.time(PowerState::awake), c.awake);
+        EXPECT_EQ(thursday.time(PowerState::asleep), c.asleep);
+        if (c.asleep == 0) {
+            EXPECT_EQ(NightSummary::sentence(thursday), "Your Mac never went to sleep.");
+            ASSERT_EQ(thursday.events.size(), 2u);
+            EXPECT_EQ(thursday.events[1].scheduledBy, std::nullopt);
+            EXPECT_EQ(thursday.events[1].raw, "Display off while the system stayed awake");
+        }
+    }
+}
+
+// Suspend-then-hibernate wakes the machine by its own alarm to hibernate at once: the system's own
+// scheduled wake, not an unknown one.
+TEST_F(LinuxNights, SuspendThenHibernateWakesByItsOwnAlarm) {
     if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
     JournalRecording journal;
-    Boot boot{"0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e", at(2, 8)};
+    Boot boot{"0f1f0f1f0f1f0f1f0f1f0f1f0f1f0f1f", at(2, 8)};
     journal.start(boot);
-    journal.add(boot, double(at(2, 23)), Writer::login, "Lid closed.");
-    journal.add(boot, double(at(2, 23) + 1), Writer::sleep, "Entering sleep state 'suspend'...");
-    journal.add(boot, double(at(2, 23) + 2), Writer::sleep,
-                "Failed to put system to sleep. System resumed again: Device or resource busy");
-    journal.add(boot, double(at(2, 23) + 20), Writer::login, "Lid opened.");
-    journal.lidNight(boot, at(2, 23.5), at(3, 7));
+    journal.sleepOperation("suspend-then-hibernate");
+    journal.add(boot, double(at(2, 23.5) - 1), Writer::login, "Lid closed.");
+    journal.suspend(boot, double(at(2, 23.5)), double(at(3, 1.5)));
+    journal.add(boot, double(at(3, 1.5) + 1), Writer::sleep, "Entering sleep state 'hibernate'...");
+    journal.add(boot, double(at(3, 1.5) + 1), Writer::kernel, "PM: hibernation: hibernation entry");
+    boot.asleep += int64_t(at(3, 7.25) - at(3, 1.5) - 1);
+    journal.add(boot, double(at(3, 7.25)), Writer::kernel, "PM: hibernation: hibernation exit");
+    journal.add(boot, double(at(3, 7.25) + 2), Writer::sleep, "System returned from sleep state.");
+    journal.add(boot, double(at(3, 7.25) + 3), Writer::login, "Lid opened.");
 
-    const std::vector<Night> built = nights(journal, thursdayNoon);
+    const std::vector<Night> built = nights(journal, thursdayNoon, {}, {23, 9});
     const Night& thursday = night(built, "2024-03-14");
-    const auto found = moments(thursday);
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0], std::pair(Kind::awakeAtStart, std::string("You were still using your Mac")));
-    EXPECT_EQ(found[1], std::pair(Kind::fellAsleep, std::string("Lid closed — went to sleep")));
-    EXPECT_EQ(thursday.events[1].date, Date::fromUnix(double(at(2, 23.5))));
+    EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
+                                     {Kind::awakeAtStart, "You were still using your Mac"},
+                                     {Kind::fellAsleep, "Lid closed — went to sleep"},
+                                     {Kind::darkWake, "Scheduled timer"},
+                                     {Kind::screenOn, "You used your Mac"}}));
+    ASSERT_EQ(thursday.events.size(), 4u);
+    EXPECT_EQ(thursday.events[2].date, Date::fromUnix(double(at(3, 1.5))));
+    EXPECT_EQ(thursday.events[2].scheduledBy,
+              std::optional<std::string>("systemd-sleep · Suspend, then hibernate"));
+    EXPECT_EQ(thursday.events[3].scheduledBy, std::optional<std::string>("Woken by: You opened the lid"));
 }
 
 TEST_F(LinuxNights, OnTheChargerAtASteadyChargeTheNightKeepsTheChargerAndTheBattery) {

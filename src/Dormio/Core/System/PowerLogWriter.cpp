@@ -53,6 +53,8 @@ struct Cycle {
     std::optional<Cause> wakeCause; // the lid or a key right after the resume
     std::optional<Fact> device;     // the kernel's wakeup source or interrupt
     const WakeTimer* timer = nullptr;
+    std::string operation;       // systemd-sleep's, when it says ("suspend-then-hibernate")
+    bool hibernateAlarm = false; // suspend-then-hibernate's own alarm ended it, to hibernate at once
     std::vector<std::string> sleepWords;
     std::vector<std::string> wakeWords;
     bool dark = false;
@@ -265,6 +267,7 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
             // The kernel's mode (deep, s2idle, shallow) says more than systemd-sleep's operation.
             if (cycle.mode.empty() || item.entry->source == JournalFacts::kernelSource)
                 cycle.mode = fact.detail;
+            if (item.entry->source == JournalFacts::sleepSource) cycle.operation = item.entry->operation;
             cycle.sleepWords.push_back(said);
             break;
         }
@@ -278,9 +281,13 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
             break;
         }
         case FactKind::sleepFailed:
-            // The attempt never slept, or only for the moment the kernel needed to give up.
-            if (open || (last && last->wake && item.realtime - *last->wake <= resumeEcho))
+            // The attempt never slept, or only for the moment the kernel needed to give up. What caused it
+            // causes the attempt logind makes next.
+            if (open || (last && last->wake && item.realtime - *last->wake <= resumeEcho)) {
+                if (last->sleepCause)
+                    lastCause = Cause{item.realtime, last->sleepCause->fact, last->sleepCause->entry};
                 boot.cycles.pop_back();
+            }
             open = false;
             break;
         case FactKind::wakeIrq:
@@ -339,6 +346,7 @@ const WakeAlarm* alarmAt(const std::vector<WakeAlarm>& alarms, int64_t wake) {
 
 // What woke the machine, in the words the model's wake reasons read; empty when nothing says.
 std::string wakeCause(const Cycle& cycle, const PowerLogWriter::Inputs& inputs) {
+    if (cycle.hibernateAlarm) return "RTC alarm (suspend-then-hibernate)";
     if (cycle.wakeCause) {
         const std::string said = words(cycle.wakeCause->entry->message);
         return cycle.wakeCause->fact.kind == FactKind::powerKey ? "Power button: " + said : said;
@@ -352,21 +360,80 @@ std::string wakeCause(const Cycle& cycle, const PowerLogWriter::Inputs& inputs) 
     return {};
 }
 
-// A resume that went back to sleep soon, unless the user woke it.
+// A resume that went back to sleep soon, unless the user woke it. Suspend-then-hibernate sets an alarm
+// when it suspends, and hibernates as soon as the alarm wakes the machine.
 void markDarkWakes(std::vector<Cycle>& cycles, const PowerLogWriter::Inputs& inputs) {
     for (std::size_t i = 0; i + 1 < cycles.size(); ++i) {
         Cycle& cycle = cycles[i];
         const Cycle& next = cycles[i + 1];
-        cycle.dark = cycle.wake && next.sleep && *next.sleep - *cycle.wake <= darkWakeLimit &&
-                     !WakeReason::classify(wakeCause(cycle, inputs), PowerEventKind::darkWake).isYou;
+        const bool soon = cycle.wake && next.sleep && *next.sleep - *cycle.wake <= darkWakeLimit;
+        cycle.hibernateAlarm = soon && cycle.operation == "suspend-then-hibernate" &&
+                               next.mode == "hibernate" && !cycle.wakeCause;
+        cycle.dark = soon && !WakeReason::classify(wakeCause(cycle, inputs), PowerEventKind::darkWake).isYou;
     }
+}
+
+// A stretch of time, in seconds since 1970; open at its end while it lasts at the journal's newest entry.
+struct Span {
+    int64_t from;
+    std::optional<int64_t> to;
+};
+
+// The lid shut while the machine stayed up (logind set to ignore the lid, docked or on the charger): from a
+// "Lid closed." that no sleep follows within a minute to the next "Lid opened.".
+std::vector<Span> lidShut(const Boot& boot) {
+    std::vector<Span> spans;
+    const Item* shut = nullptr;
+    for (std::size_t i = 0; i < boot.items.size(); ++i) {
+        const Item& item = boot.items[i];
+        if (item.fact->kind == FactKind::lidOpened && shut) {
+            spans.push_back({seconds(shut->realtime), seconds(item.realtime)});
+            shut = nullptr;
+        }
+        if (item.fact->kind != FactKind::lidClosed || shut) continue;
+        bool slept = false;
+        for (std::size_t j = i + 1;
+             j < boot.items.size() && boot.items[j].realtime - item.realtime <= causeReach; ++j)
+            slept = slept || boot.items[j].fact->kind == FactKind::sleepStart;
+        if (!slept) shut = &item;
+    }
+    if (shut)
+        spans.push_back({seconds(shut->realtime),
+                         boot.followed ? std::optional(seconds(boot.end->realtime)) : std::nullopt});
+    return spans;
+}
+
+// The moments the screen turned off and on again, over stretches that may overlap: true for on.
+std::vector<std::pair<int64_t, bool>> screenChanges(std::vector<Span> dark) {
+    std::sort(dark.begin(), dark.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::vector<std::pair<int64_t, bool>> changes;
+    std::optional<Span> joined;
+    const auto close = [&] {
+        changes.emplace_back(joined->from, false);
+        if (joined->to) changes.emplace_back(*joined->to, true);
+    };
+    for (const Span& span : dark) {
+        if (joined && (!joined->to || span.from <= *joined->to)) {
+            if (joined->to)
+                joined->to = span.to ? std::optional(std::max(*joined->to, *span.to)) : std::nullopt;
+            continue;
+        }
+        if (joined) close();
+        joined = span;
+    }
+    if (joined) close();
+    return changes;
 }
 
 // --- Writing lines -----------------------------------------------------------------------------
 
 class Writer {
 public:
-    explicit Writer(const PowerLogWriter::Inputs& inputs) : inputs_(inputs) {}
+    Writer(const PowerLogWriter::Inputs& inputs, std::vector<std::pair<int64_t, bool>> screen)
+        : inputs_(inputs), screen_(std::move(screen)) {
+        for (const auto& [time, on] : screen_)
+            add(time, "Notification", on ? "Display is turned on" : "Display is turned off", false);
+    }
 
     // A boot's lines: its start, its sleeps and wakes, its end, and, while it is awake, a line at each
     // change of the charge and at the newest entry of the journal, so that a night without sleep has its
@@ -418,12 +485,20 @@ public:
 
     // A line of kind wake while the machine is already awake: it changes no state, and carries the
     // charge and power source at `time`. Never in the five seconds before a whole hour, where a night may
-    // begin: a night takes the event of its first moments from there, and this is none.
-    // The charge is the reading of that moment, or the last one since `upSince`, when the boot began.
+    // begin, nor before the screen turns on or off: what begins there takes the event of its first moments
+    // from them, and this is none. The charge is the reading of that moment, or the last one since
+    // `upSince`, when the boot began.
     void stillAwake(int64_t time, const std::string& said, int64_t upSince) {
-        const int64_t intoHour = ((time + zoneOffset(time)) % 3600 + 3600) % 3600;
-        const int64_t hour = time + (intoHour == 0 ? 0 : 3600 - intoHour);
-        const int64_t at = hour - time < stillAwakeClearance ? hour - stillAwakeClearance : time;
+        int64_t at = time;
+        for (bool moved = true; moved;) {
+            const int64_t intoHour = ((at + zoneOffset(at)) % 3600 + 3600) % 3600;
+            int64_t next = at + (intoHour == 0 ? 0 : 3600 - intoHour);
+            const auto change =
+                std::lower_bound(screen_.begin(), screen_.end(), std::pair<int64_t, bool>(at, false));
+            if (change != screen_.end()) next = std::min(next, change->first);
+            moved = next - at < stillAwakeClearance;
+            if (moved) at = next - stillAwakeClearance;
+        }
         add(at, "Wake", "Awake [" + said + "]" + source(time, upSince), false);
     }
 
@@ -450,6 +525,7 @@ private:
         }
         if (wakeAt) {
             if (cycle.timer) request(*wakeAt, cycle.timer->name, *wakeAt, cycle.timer->info);
+            if (cycle.hibernateAlarm) request(*wakeAt, "systemd-sleep", *wakeAt, "Suspend, then hibernate");
             const std::string cause = wakeCause(cycle, inputs_);
             add(*wakeAt, cycle.dark ? "DarkWake" : "Wake",
                 std::string(cycle.dark ? "DarkWake" : "Wake") + " from " + modeText(cycle.mode) + " [" +
@@ -539,20 +615,25 @@ private:
     }
 
     const PowerLogWriter::Inputs& inputs_;
+    std::vector<std::pair<int64_t, bool>> screen_; // when the screen turned on (true) or off, in order
     std::vector<Line> lines_;
 };
 
 } // namespace
 
 std::string write(const JournalRead& journal, const Inputs& inputs) {
-    Writer writer(inputs);
     std::vector<Boot> all = boots(journal);
+    std::vector<Span> dark;
     for (Boot& boot : all) {
         correctClockSets(boot);
         assembleCycles(boot, inputs.timers);
         markDarkWakes(boot.cycles, inputs);
-        writer.boot(boot, &boot == &all.front() ? journal.begins : std::nullopt);
+        const std::vector<Span> shut = lidShut(boot);
+        dark.insert(dark.end(), shut.begin(), shut.end());
     }
+    Writer writer(inputs, screenChanges(std::move(dark)));
+    for (const Boot& boot : all)
+        writer.boot(boot, &boot == &all.front() ? journal.begins : std::nullopt);
     return writer.text();
 }
 

@@ -29,12 +29,17 @@ struct Inputs {
 // - each suspend or hibernation is a "Sleep" line whose cause is the lid, the power key, the idle action,
 //   a low battery or a program's request, and none when nothing says; its resume a "Wake" line naming
 //   what woke it when something did (the lid, the power key, a wake timer whose unit the service manager
-//   starts right after, the kernel's wakeup source or interrupt, the clock's alarm); an attempt that
-//   failed is no sleep;
+//   starts right after, suspend-then-hibernate's own alarm, the kernel's wakeup source or interrupt, the
+//   clock's alarm); an attempt that failed is no sleep, and its cause is that of the attempt after it;
 // - a resume that goes back to sleep within two minutes without the user is a "DarkWake" line;
 // - the alarms due while asleep are a "Wake Requests" line at the sleep, a wake timer's at its wake;
 // - a boot that another follows ends with a "Sleep" line at its last entry, caused by "Shut down", or
-//   "Stopped responding" when the next boot's journal found it ended abruptly.
+//   "Stopped responding" when the next boot's journal found it ended abruptly;
+// - while awake, a "Wake" line that changes no state ("Awake [...]") carries the charge: where the
+//   journal begins for a boot already running, at a boot's first entry when its start was lost, at each
+//   reading of the charge history and at the journal's newest entry, so that the log covers what the
+//   journal covers and a night without sleep has its charger and charge;
+// - a lid shut without a sleep turns the display off until it opens again.
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's
 // earlier entries onto the later clock, so that a sleep and its wake never trade places.
 std::string write(const JournalRead& journal, const Inputs& inputs);
