@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -83,6 +84,9 @@ int runApplication(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (`ulimit -f`) makes a write that passes it fail with "File too large", as any failed
+    // write of the history is told, instead of ending the app.
+    std::signal(SIGXFSZ, SIG_IGN);
     dormio::ReadThreads::shareOneHeap();
     dormio::nameApplication();
     // The application is gone before the process ends: its socket removed, its quit work done.

@@ -3,6 +3,7 @@
 work=$(mktemp -d)
 started=()
 helpers=() # what the test starts beside Dormio, ended with it
+runner=()  # the command Dormio is started through, when a test sets one: a user of its own, a limit, a mount
 for folder in home config data cache runtime support; do mkdir -p "$work/$folder"; done
 chmod 700 "$work/runtime"
 : >"$work/power.log"
@@ -32,7 +33,7 @@ launch() {
     HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=offscreen DORMIO_SUPPORT_DIR="$work/support" "${fixtures[@]}" "${variables[@]}" \
-    "$dormio" "$@"
+    "${runner[@]}" "$dormio" "$@"
 }
 
 # Starts Dormio in the background, its output in $work/$1.out, and waits until it listens on its socket.

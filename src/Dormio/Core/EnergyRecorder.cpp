@@ -38,16 +38,16 @@ struct EnergyRecorder::Writer {
     EnergyFile file;
     bool damaged = false; // the file on disk could not be read and must be set aside by the next write
 
-    void write() {
+    // The samples stay in memory either way; the next write stores them all.
+    StoredFile::Written write() {
         const std::optional<std::string> json = encodeEnergyFile(file);
-        // The samples stay in memory either way; the next write stores them all.
-        const auto failure =
-            json ? StoredFile::write(path, *json, damaged)
-                 : QStringLiteral("couldn’t encode the samples of “") + path + QStringLiteral("”");
-        if (failure)
-            qWarning("Dormio: %s", qUtf8Printable(*failure));
-        else
-            damaged = false;
+        if (!json)
+            return {StoredFile::Failure{
+                StoredFile::Failure::Step::encode, path,
+                QStringLiteral("a sample holds an amount or a time that isn’t a number")}};
+        StoredFile::Written written = StoredFile::write(path, *json, damaged);
+        if (written.setAside || !written.failure) damaged = false;
+        return written;
     }
 };
 
@@ -174,9 +174,11 @@ void EnergyRecorder::clear() {
 
 void EnergyRecorder::commit(Change change) {
     change.applyTo(file_);
-    writerQueue_.start([writer = writer_, change = std::move(change)] {
+    writerQueue_.start([this, writer = writer_, change = std::move(change)] {
         change.applyTo(writer->file);
-        if (change.write) writer->write();
+        if (!change.write) return;
+        // Said on the main thread; dropped with the recorder, which waits for its writer before it goes.
+        QMetaObject::invokeMethod(this, [this, written = writer->write()] { emit this->written(written); });
     });
 }
 

@@ -3,6 +3,7 @@
 // Per-app energy, sampled every few minutes from the counters of every process and kept for 14 days in
 // "energy.json". The recorder is the file's only writer; it lives on the main thread.
 
+#include "Dormio/Core/StoredFile.h"
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "DormioKit/Energy.h"
 
@@ -70,6 +71,8 @@ signals:
     void sampleApplied();
     // The samples were forgotten: whatever shows energy shows it again.
     void cleared();
+    // What became of a write of the file, failed or not.
+    void written(const dormio::StoredFile::Written& outcome);
 
 private:
     struct Writer;

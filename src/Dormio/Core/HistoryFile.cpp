@@ -116,8 +116,8 @@ Merged merge(Stored stored, std::vector<Night> fresh, const PowerLog& log, Date 
     return result;
 }
 
-std::optional<QString> write(const QString& path, const std::vector<Night>& nights, bool damaged,
-                             const std::vector<std::string_view>& texts) {
+StoredFile::Written write(const QString& path, const std::vector<Night>& nights, bool damaged,
+                          const std::vector<std::string_view>& texts) {
     std::vector<const Night*> finished;
     std::vector<std::string_view> finishedTexts;
     for (std::size_t i = 0; i < nights.size(); ++i) {
@@ -125,13 +125,13 @@ std::optional<QString> write(const QString& path, const std::vector<Night>& nigh
         finished.push_back(&nights[i]);
         finishedTexts.push_back(i < texts.size() ? texts[i] : std::string_view());
     }
-    const QString unencodable =
-        QStringLiteral("couldn’t encode the nights of “") + path + QStringLiteral("”");
+    const StoredFile::Failure unencodable{StoredFile::Failure::Step::encode, path,
+                                          QStringLiteral("a night holds a time that isn’t a number")};
     // A damaged file goes aside before the writing starts: only once it is known that something can take its
     // place.
     if (damaged && !writeNights(
                        finished, [](std::string_view) { return true; }, finishedTexts))
-        return unencodable;
+        return {unencodable};
     return StoredFile::write(
         path, [&](const StoredFile::Put& put) { return writeNights(finished, put, finishedTexts); }, damaged,
         unencodable);

@@ -2,6 +2,7 @@
 
 // "nights.json": the finished nights of the last 60 days, one JSON array, rewritten whole by every log read.
 
+#include "Dormio/Core/StoredFile.h"
 #include "DormioKit/Date.h"
 #include "DormioKit/Night.h"
 #include "DormioKit/PowerLog.h"
@@ -46,8 +47,8 @@ Merged merge(Stored stored, std::vector<Night> fresh, const PowerLog& log, Date 
 // Writes the nights that are not in progress atomically, a night at a time, each night with a text in
 // `texts` (as `Merged` gives them) by copying that text. A damaged file is first set aside under a name of
 // its own (StoredFile); when it cannot be, nothing is written. A night that cannot be encoded, or a failed
-// write, leaves the file as it was. Gives a sentence on failure, none on success.
-std::optional<QString> write(const QString& path, const std::vector<Night>& nights, bool damaged,
-                             const std::vector<std::string_view>& texts = {});
+// write, leaves the file as it was.
+StoredFile::Written write(const QString& path, const std::vector<Night>& nights, bool damaged,
+                          const std::vector<std::string_view>& texts = {});
 
 } // namespace dormio::HistoryFile

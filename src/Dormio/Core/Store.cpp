@@ -35,10 +35,15 @@ Store& Store::shared() {
 
 Store::Store(Platform platform, Toast& toast, QObject* parent)
     : QObject(parent), loginItemEnabled_(platform.loginItem->status() == LoginItemStatus::enabled),
-      platform_(std::move(platform)), toast_(toast),
+      platform_(std::move(platform)), toast_(toast), saveNotices_(toast),
       energy_(
           std::make_unique<EnergyRecorder>(supportDir() + QStringLiteral("/energy.json"), platform_.energy)),
-      historyURL_(supportDir() + QStringLiteral("/nights.json")) {}
+      historyURL_(supportDir() + QStringLiteral("/nights.json")) {
+    connect(energy_.get(), &EnergyRecorder::written, this, [this](const StoredFile::Written& written) {
+        saveNotices_.tell({QStringLiteral("the energy history"), QStringLiteral("its samples")},
+                          energy_->url(), written);
+    });
+}
 
 Store::~Store() = default;
 

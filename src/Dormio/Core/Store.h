@@ -8,6 +8,7 @@
 #include "Dormio/Core/LiveRow.h"
 #include "Dormio/Core/Page.h"
 #include "Dormio/Core/Platform.h"
+#include "Dormio/Core/SaveNotices.h"
 #include "Dormio/Core/System/BatteryInfo.h"
 #include "Dormio/Core/System/RunningApps.h"
 #include "DormioKit/Date.h"
@@ -69,6 +70,8 @@ public:
 
     // The one transient message, which the store, the pages and the windows share.
     Toast& toast() const { return toast_; }
+    // Where a failed write of a file in the support folder, or a damaged one set aside, is told.
+    SaveNotices& saveNotices() { return saveNotices_; }
 
     // The support folder, evaluated and created afresh on every call.
     static QString supportDir();
@@ -218,6 +221,7 @@ private:
     std::optional<QString> loginItemMessage_;
     Platform platform_;
     Toast& toast_;
+    SaveNotices saveNotices_;
     mutable std::shared_ptr<const RunningAppsSnapshot> running_;
     DemoState demoState_;
     QSettings settings_;

@@ -32,6 +32,8 @@ struct LogRead {
     bool sameAsShown = false;
     // False when not even the history could be merged: the nights shown then stay as they are.
     bool merged = true;
+    // What became of the history's write, when it was written.
+    std::optional<StoredFile::Written> saved;
 };
 
 namespace {
@@ -80,12 +82,12 @@ LogRead readAndMerge(std::shared_ptr<PowerLogSource> source, NightWindow window,
     const bool damaged = stored.damaged;
     HistoryFile::Merged merged =
         HistoryFile::merge(std::move(stored), std::move(built.nights), built.log, now);
-    // The nights stay shown; the next read writes them again.
-    if (!merged.alreadyStored)
-        if (const auto failure = HistoryFile::write(historyPath, merged.nights, damaged, merged.texts))
-            qWarning("Dormio: %s", qUtf8Printable(*failure));
+    // When the write fails the nights stay shown, and the next read writes them again.
+    std::optional<StoredFile::Written> saved;
+    if (!merged.alreadyStored) saved = HistoryFile::write(historyPath, merged.nights, damaged, merged.texts);
     const bool sameAsShown = merged.nights == *shown;
-    return {std::move(built.failure), std::move(merged.nights), count, std::move(shown), sameAsShown};
+    return {std::move(built.failure), std::move(merged.nights), count, std::move(shown), sameAsShown, true,
+            std::move(saved)};
 }
 
 } // namespace
@@ -170,6 +172,10 @@ void Store::finishLogRead(LogRead read) {
         announceNext_ = false;
         announce(read);
     }
+    // After the announcement, which a failure to keep the nights it names replaces.
+    if (read.saved)
+        saveNotices_.tell({QStringLiteral("the history"), QStringLiteral("its nights")}, historyURL_,
+                          *read.saved);
     if (reloadPending_) {
         reloadPending_ = false;
         refreshLog();

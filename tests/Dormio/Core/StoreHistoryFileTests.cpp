@@ -2,6 +2,7 @@
 #include "Dormio/Core/HistoryFile.h"
 #include "DormioKit/NightJson.h"
 #include "StoreTests.h"
+#include "StoredFilePrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,7 +208,7 @@ class StoreHistoryFileTest : public StoreTest {};
 TEST_F(StoreHistoryFileTest, WritesOnlyFinishedNightsAndReadsThemBack) {
     const Night done = endedDaysAgo("done", 1);
     const Night running = flagged(endedDaysAgo("running", 0), false, true);
-    ASSERT_EQ(HistoryFile::write(path("nights.json"), {done, running}, false), std::nullopt);
+    ASSERT_EQ(HistoryFile::write(path("nights.json"), {done, running}, false), StoredFile::Written());
     const auto stored = HistoryFile::read(path("nights.json"));
     EXPECT_FALSE(stored.damaged);
     EXPECT_EQ(stored.nights, std::vector<Night>{done});
@@ -247,7 +248,8 @@ TEST_F(StoreHistoryFileTest, NightsWrittenAgainHoldTheWritersOwnText) {
         EXPECT_EQ(std::count_if(merged.texts.begin(), merged.texts.end(), [](auto t) { return !t.empty(); }),
                   c.copied)
             << c.what;
-        ASSERT_EQ(HistoryFile::write(path("again.json"), merged.nights, false, merged.texts), std::nullopt);
+        ASSERT_EQ(HistoryFile::write(path("again.json"), merged.nights, false, merged.texts),
+                  StoredFile::Written());
         std::vector<Night> finished = merged.nights;
         std::erase_if(finished, [](const Night& night) { return night.inProgress; });
         ASSERT_EQ(ids(finished), (std::vector<std::string>{"a", "b", "c", "d"})) << c.what;
@@ -270,7 +272,7 @@ TEST_F(StoreHistoryFileTest, AnythingButARegularFileIsDamagedAndNotWaitedOn) {
         EXPECT_TRUE(stored.damaged) << name;
         EXPECT_TRUE(stored.nights.empty()) << name;
     }
-    ASSERT_EQ(HistoryFile::write(path("pipe.json"), {endedDaysAgo("a", 1)}, true), std::nullopt);
+    ASSERT_EQ(HistoryFile::write(path("pipe.json"), {endedDaysAgo("a", 1)}, true).failure, std::nullopt);
     EXPECT_EQ(HistoryFile::read(path("pipe.json")).nights.size(), 1u);
     const QStringList copies = damagedCopies(path("pipe.json"));
     ASSERT_EQ(copies.size(), 1);
@@ -285,7 +287,7 @@ TEST_F(StoreHistoryFileTest, DamagedFileBehindALinkIsKeptAsideAndTheHistoryWritt
     QFile::link(path("nowhere.json"), path("dangling.json"));
     for (const char* name : {"linked.json", "dangling.json"}) {
         ASSERT_TRUE(HistoryFile::read(path(name)).damaged) << name;
-        ASSERT_EQ(HistoryFile::write(path(name), {endedDaysAgo("a", 1)}, true), std::nullopt) << name;
+        ASSERT_EQ(HistoryFile::write(path(name), {endedDaysAgo("a", 1)}, true).failure, std::nullopt) << name;
         EXPECT_FALSE(QFileInfo(path(name)).isSymLink()) << name;
         EXPECT_EQ(HistoryFile::read(path(name)).nights.size(), 1u) << name;
         const QStringList copies = damagedCopies(path(name));
@@ -300,10 +302,11 @@ TEST_F(StoreHistoryFileTest, DamagedFileThatCannotBeMovedAsideIsNotOverwritten) 
     // A name so long that no longer name for its copy fits in the folder.
     const QString history = path(QString(245, 'n') + ".json");
     writeFile(history, "{not json");
-    const auto failure = HistoryFile::write(history, {endedDaysAgo("a", 1)}, true);
+    const auto failure = HistoryFile::write(history, {endedDaysAgo("a", 1)}, true).failure;
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->startsWith("couldn’t set aside the damaged file “" + history + "”: "))
-        << failure->toStdString();
+    EXPECT_EQ(failure->step, StoredFile::Failure::Step::setAside);
+    EXPECT_EQ(failure->path, history);
+    EXPECT_EQ(failure->reason, "File name too long");
     EXPECT_EQ(readFile(history), "{not json");
     EXPECT_EQ(QFileInfo(history).dir().entryList(QDir::Files), QStringList{QFileInfo(history).fileName()});
 }
@@ -312,16 +315,12 @@ TEST_F(StoreHistoryFileTest, NightThatCannotBeEncodedLeavesTheFileAsItWas) {
     writeFile(path("nights.json"), "{not json");
     Night broken = endedDaysAgo("broken", 1);
     broken.segments.front().end = Date{std::nan("")};
-    EXPECT_TRUE(HistoryFile::write(path("nights.json"), {broken}, true));
+    const auto failure = HistoryFile::write(path("nights.json"), {broken}, true).failure;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->sentence(),
+              "couldn’t encode “" + path("nights.json") + "”: a night holds a time that isn’t a number");
     EXPECT_EQ(readFile(path("nights.json")), "{not json");
     EXPECT_TRUE(damagedCopies(path("nights.json")).isEmpty());
-}
-
-TEST_F(StoreHistoryFileTest, WriteIntoAMissingFolderFailsQuietly) {
-    writeFile(path("blocker"), "a file where the folder should be");
-    const auto failure = HistoryFile::write(path("blocker/nights.json"), {endedDaysAgo("a", 1)}, false);
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->startsWith("couldn’t write “" + path("blocker/nights.json") + "”: "));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "DamagedCopies.h"
 #include "Dormio/Core/StoredFile.h"
 #include "FixedClock.h"
+#include "StoredFilePrint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace dormio::testing {
@@ -15,6 +19,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using State = StoredFile::Contents::State;
+
+// A limit on the size of the files this process writes, as `ulimit -f` sets it (its soft limit, which the
+// test can lift again); the app ignores the signal that would otherwise end it, and so do the tests.
+void setFileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
 
 class StoredFileTest : public ::testing::Test {
 protected:
@@ -92,29 +106,88 @@ TEST_F(StoredFileTest, EveryCopySetAsideKeepsANameOfItsOwn) {
     EXPECT_FALSE(StoredFile::setAside(path("nights.json")));
 }
 
-TEST_F(StoredFileTest, WritesAtomicallyAndSaysWhatFailed) {
+TEST_F(StoredFileTest, WritesAtomicallyAndSaysWhereTheDamagedFileWent) {
     write("energy.json", "{damaged");
-    EXPECT_EQ(StoredFile::write(path("energy.json"), "{\"apps\":{}}", true), std::nullopt);
+    const StoredFile::Written written = StoredFile::write(path("energy.json"), "{\"apps\":{}}", true);
+    EXPECT_EQ(written.failure, std::nullopt);
     EXPECT_EQ(contents(path("energy.json")), "{\"apps\":{}}");
     ASSERT_EQ(damagedCopies(path("energy.json")).size(), 1);
+    EXPECT_EQ(written.setAside, damagedCopies(path("energy.json"))[0]);
     EXPECT_EQ(contents(damagedCopies(path("energy.json"))[0]), "{damaged");
 
     // A damaged file that has gone meanwhile leaves nothing to keep: the write goes ahead.
-    EXPECT_EQ(StoredFile::write(path("gone.json"), "[]", true), std::nullopt);
+    EXPECT_EQ(StoredFile::write(path("gone.json"), "[]", true), StoredFile::Written());
     EXPECT_EQ(contents(path("gone.json")), "[]");
 
+    // A missing folder is made, with its parents.
+    EXPECT_EQ(StoredFile::write(path("a/b/nights.json"), "[]"), StoredFile::Written());
+    EXPECT_EQ(contents(path("a/b/nights.json")), "[]");
+}
+
+// What a write keeps of the file it replaces: a link stays a link, to the file written; a file's permissions
+// stay its own; a new file gets those the user's umask gives.
+TEST_F(StoredFileTest, AWriteKeepsTheLinkAndThePermissionsOfTheFileItReplaces) {
+    QDir().mkpath(path("kept"));
+    write("kept/nights.json", "old");
+    QFile::setPermissions(path("kept/nights.json"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QFile::link(path("kept/nights.json"), path("nights.json")));
+    ASSERT_EQ(StoredFile::write(path("nights.json"), "new"), StoredFile::Written());
+    EXPECT_TRUE(QFileInfo(path("nights.json")).isSymLink());
+    EXPECT_EQ(contents(path("kept/nights.json")), "new");
+    EXPECT_EQ(QFile::permissions(path("kept/nights.json")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+
+    const mode_t mask = ::umask(027);
+    ASSERT_EQ(StoredFile::write(path("energy.json"), "{}"), StoredFile::Written());
+    ::umask(mask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("energy.json")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// A write that cannot be made says why in the system's own words, leaves the file as it was and nothing
+// beside it. (A full disk, a read-only file or folder: the launch tests, which can make them.)
+TEST_F(StoredFileTest, AFailedWriteSaysWhyAndLeavesTheFileAsItWas) {
+    using Step = StoredFile::Failure::Step;
     write("blocker", "a file where the folder should be");
-    const auto failure = StoredFile::write(path("blocker/nights.json"), "[]");
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->startsWith("couldn’t write “" + path("blocker/nights.json") + "”: "))
-        << failure->toStdString();
-    // No temporary file is left behind.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4);
+    write("nights.json", "[old]");
+    QDir().mkpath(path("folder.json"));
+    struct Case {
+        const char* name;
+        QString path;
+        StoredFile::Failure failure;
+        std::function<void()> before, after;
+    };
+    const std::vector<Case> cases = {
+        {"a file where the folder should be",
+         path("blocker/nights.json"),
+         {Step::makeFolder, path("blocker"), "Not a directory"}},
+        {"a folder where the file should be",
+         path("folder.json"),
+         {Step::write, path("folder.json"), "Is a directory"}},
+        {"a file-size limit",
+         path("nights.json"),
+         {Step::write, path("nights.json"), "File too large"},
+         [] { setFileSizeLimit(1024); },
+         [] { setFileSizeLimit(RLIM_INFINITY); }},
+    };
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        if (c.before) c.before();
+        const StoredFile::Written written = StoredFile::write(c.path, std::string(64 * 1024, 'x'));
+        if (c.after) c.after();
+        EXPECT_EQ(written.failure, c.failure)
+            << c.name << ": " << written.failure.value_or(StoredFile::Failure()).sentence().toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << c.name;
+    }
+    EXPECT_EQ(contents(path("nights.json")), "[old]");
+    EXPECT_EQ(StoredFile::Failure({Step::makeFolder, path("blocker"), "Not a directory"}).sentence(),
+              "couldn’t make the folder “" + path("blocker") + "”: Not a directory");
 }
 
 TEST_F(StoredFileTest, WritesPieceByPieceOrLeavesTheFileAsItWas) {
     write("nights.json", "[old]");
-    const QString refused = QStringLiteral("refused");
+    const StoredFile::Failure refused{StoredFile::Failure::Step::encode, path("nights.json"), "refused"};
     const auto pieces = [](std::initializer_list<std::string_view> parts, bool fill) {
         return [=](const StoredFile::Put& put) {
             for (std::string_view part : parts)
@@ -122,10 +195,11 @@ TEST_F(StoredFileTest, WritesPieceByPieceOrLeavesTheFileAsItWas) {
             return fill;
         };
     };
-    EXPECT_EQ(StoredFile::write(path("nights.json"), pieces({"[1,", "2]"}, false), false, refused), refused);
+    EXPECT_EQ(StoredFile::write(path("nights.json"), pieces({"[1,", "2]"}, false), false, refused).failure,
+              refused);
     EXPECT_EQ(contents(path("nights.json")), "[old]");
     EXPECT_EQ(StoredFile::write(path("nights.json"), pieces({"[1,", "2]"}, true), false, refused),
-              std::nullopt);
+              StoredFile::Written());
     EXPECT_EQ(contents(path("nights.json")), "[1,2]");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"nights.json"});
 }
