@@ -14,6 +14,7 @@
 #include "StoreTests.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -178,6 +179,23 @@ TEST_F(KeyboardWalk, TheRingFollowsTheFocusThroughAPageChange) {
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() - 40, page->height() - 10));
     EXPECT_TRUE(rings().isEmpty());
     EXPECT_FALSE(window->rootView()->sidebar()->isAncestorOf(focus()));
+}
+
+// A click in a page puts the focus there; when the page goes with it, Qt moves the focus on by itself,
+// and that shows no ring.
+TEST_F(KeyboardWalk, AFocusQtMovesOnWhenAPageGoesShowsNoRing) {
+    Store& store = openWindow();
+    store.go(Page::history);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto* scroller = window->rootView()->pageHost()->page()->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    QWidget* ground = scroller->viewport();
+    QTest::mouseClick(ground, Qt::LeftButton, {}, QPoint(ground->width() - 4, 4));
+    ASSERT_TRUE(window->rootView()->pageHost()->page()->isAncestorOf(focus()));
+    press(Qt::Key_1, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const FocusRing* ring : window->findChildren<FocusRing*>())
+        EXPECT_FALSE(ring->shown()) << nameOf(ring->parentWidget()).toStdString();
 }
 
 TEST_F(KeyboardWalk, ReturnAndSpaceActOnWhatHasTheFocus) {

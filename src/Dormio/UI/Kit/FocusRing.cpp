@@ -4,15 +4,59 @@
 #include "Dormio/UI/Kit/Theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace dormio {
 
+namespace {
+
+// Whether the focus moving now is moved by the keyboard. Qt gives the same reason, Tab, to the focus it
+// moves on by itself when the widget holding it goes (a page changed under a click), so the key itself is
+// watched: the flag holds while a Tab or Shift+Tab is handled, and while a view passes on a ring.
+bool byKeyboard = false;
+
+class TabWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            byKeyboard = true;
+            QTimer::singleShot(0, this, [] { byKeyboard = false; });
+        }
+        return false;
+    }
+};
+
+void watchTabs() {
+    static TabWatch* watch = [] {
+        auto* made = new TabWatch(qApp);
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    (void)watch;
+}
+
+} // namespace
+
+void FocusRing::passFocus(QWidget* to, bool withRing) {
+    const bool was = std::exchange(byKeyboard, withRing);
+    to->setFocus(withRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    byKeyboard = was;
+}
+
 FocusRing::FocusRing(QAbstractButton* button, qreal radius)
     : QWidget(button), button_(button), radius_(radius) {
+    watchTabs();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
@@ -29,7 +73,7 @@ bool FocusRing::eventFilter(QObject*, QEvent* event) {
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         setGeometry(button_->rect());
-        setVisible(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+        setVisible(byKeyboard && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason));
         raise();
         break;
     }

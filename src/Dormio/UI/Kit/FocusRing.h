@@ -1,8 +1,9 @@
 #pragma once
 
 // What a button shows and does under the keyboard: a ring while focus reached with Tab (or Shift+Tab) is on
-// it, none for the focus a click gives; Return and Enter press it as Space does. Attached to any button; the
-// ring is a child drawn over the button's own picture, so a button that paints itself needs no part in it.
+// it, none for the focus a click gives or that Qt moves on by itself; Return and Enter press it as Space
+// does. Attached to any button; the ring is a child drawn over the button's own picture, so a button that
+// paints itself needs no part in it.
 
 #include <QWidget>
 
@@ -14,6 +15,9 @@ class FocusRing : public QWidget {
     Q_OBJECT
 public:
     static FocusRing* attach(QAbstractButton* button, qreal radius);
+    // Moves the keyboard focus to `to`, with the ring when `withRing` (a view passing on the focus that
+    // showed one), else without.
+    static void passFocus(QWidget* to, bool withRing);
 
     bool shown() const { return isVisible(); }
 

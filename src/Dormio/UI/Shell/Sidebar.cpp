@@ -76,7 +76,7 @@ void Sidebar::showPage() {
     }
     if (!focused || focused->selected()) return;
     const auto* ring = focused->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
-    row(store_.page())->setFocus(ring && ring->shown() ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    FocusRing::passFocus(row(store_.page()), ring && ring->shown());
 }
 
 void Sidebar::showHolders() {
