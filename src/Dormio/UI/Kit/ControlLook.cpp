@@ -7,14 +7,17 @@
 #include "Dormio/UI/Kit/ViewSymbols.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <cmath>
@@ -27,6 +30,7 @@ namespace {
 constexpr qreal menuPadding = 10;
 constexpr qreal arrowSide = 14;
 constexpr qreal menuHeight = 24;
+constexpr qreal choiceInset = 4; // of a pop-up menu's highlighted choice from the menu's sides
 
 // A tab strip: the tabs in one rounded frame, as the segmented pickers are, the chosen one raised on a card.
 constexpr int tabHeight = 36;
@@ -76,6 +80,10 @@ public:
         case PM_TabBarTabShiftVertical:
         case PM_TabBarBaseOverlap:
             return 0;
+        case PM_MenuHMargin: // the pop-up menu's rule shows round its list
+            return 1;
+        case PM_MenuVMargin:
+            return 4;
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
@@ -88,6 +96,10 @@ public:
             return 0;
         case SH_TabBar_Alignment:
             return Qt::AlignCenter;
+        case SH_ComboBox_Popup: // a menu over the menu button, its choice under the pointer
+            return 1;
+        case SH_ComboBox_PopupFrameStyle:
+            return QFrame::NoFrame;
         default:
             return QProxyStyle::styleHint(hint, option, widget, data);
         }
@@ -105,6 +117,8 @@ public:
             return {int(std::ceil(contents.width() + 2 * menuPadding + arrowSide)), int(menuHeight)};
         case CT_TabBarTab:
             return {int(std::ceil(contents.width() + 2 * tabPadding)), tabHeight};
+        case CT_MenuItem:
+            return {int(std::ceil(contents.width() + 2 * (menuPadding + choiceInset))), int(menuHeight)};
         default:
             return QProxyStyle::sizeFromContents(type, option, contents, widget);
         }
@@ -137,6 +151,12 @@ public:
         case PE_FrameFocusRect: // the control shows focus itself
             return;
         case PE_FrameTabBarBase: // the tabs' own frame is the strip's
+            return;
+        case PE_PanelMenu: // a pop-up menu's ground: the card with a strong rule round it
+            painter->fillRect(option->rect, QColor(Theme::panel));
+            painter->save();
+            Shapes::strokeInside(*painter, QRectF(option->rect), 0, Theme::ruleStrong);
+            painter->restore();
             return;
         default:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -184,6 +204,9 @@ public:
         case CE_TabBarTabLabel:
             drawTabLabel(option, painter);
             return;
+        case CE_MenuItem:
+            drawChoice(option, painter);
+            return;
         default:
             QProxyStyle::drawControl(element, option, painter, widget);
         }
@@ -228,6 +251,27 @@ private:
         painter->setPen(QColor(Theme::ink));
         font.draw(*painter, {field.left(), field.center().y() + (font.ascent() - font.descent()) / 2},
                   font.elided(menu->currentText, Qt::ElideRight, field.width()));
+        painter->restore();
+    }
+
+    // One choice of a pop-up menu: the one under the pointer on the accent, rounded, in white.
+    static void drawChoice(const QStyleOption* option, QPainter* painter) {
+        const auto* choice = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (!choice) return;
+        const QRectF area(option->rect);
+        const bool current = option->state & State_Selected;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillRect(area, QColor(Theme::panel));
+        if (current)
+            Shapes::fill(*painter, area.adjusted(choiceInset, 1, -choiceInset, -1), Theme::Radius::tag,
+                         Theme::indigo);
+        const Font& font = Theme::Typo::body();
+        painter->setPen(QColor(current ? Theme::white : Theme::ink));
+        font.draw(*painter,
+                  {area.left() + choiceInset + menuPadding,
+                   area.center().y() + (font.ascent() - font.descent()) / 2},
+                  choice->text);
         painter->restore();
     }
 
@@ -304,6 +348,8 @@ void adopt(QComboBox* menu) {
     menu->setStyle(lookStyle());
     menu->setAttribute(Qt::WA_Hover);
     menu->setFont(Theme::Typo::body());
+    // The pop-up list's window draws its ground with its own style.
+    if (QWidget* popup = menu->view()->parentWidget()) popup->setStyle(lookStyle());
 }
 
 void adopt(QTabBar* tabs) {
