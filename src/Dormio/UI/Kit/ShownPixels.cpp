@@ -1,6 +1,7 @@
 #include "Dormio/UI/Kit/ShownPixels.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -8,8 +9,12 @@ namespace dormio {
 
 namespace {
 
-// The window's last painted pixels, while they match what the window is now.
+// The window's last painted pixels, while they match what the window is now. X11's store scrolls a
+// scrolled area on the server and leaves its own copy of it behind until the area is painted again, so
+// there the pixels are not to be trusted.
 const QImage* paintedImage(const QWidget* window) {
+    static const bool scrollsOnTheServer = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (scrollsOnTheServer) return nullptr;
     QBackingStore* store = window->backingStore();
     if (!store || store->size() != window->size()) return nullptr;
     const QPaintDevice* device = store->paintDevice();
