@@ -1,15 +1,22 @@
 #include "DormioKit/LocalZone.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unicode/rbtz.h>
 #include <unicode/simpletz.h>
+#include <unicode/tzrule.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dormio::LocalZone {
 
@@ -213,6 +220,92 @@ std::unique_ptr<icu::TimeZone> systemZone() {
     return utc();
 }
 
+// The local time the C library gives from some moment on: its offset east of UTC and whether it is summer
+// time.
+struct Period {
+    int64_t start; // seconds since 1970
+    long offset;
+    bool summer;
+
+    bool sameAs(const Period& other) const { return offset == other.offset && summer == other.summer; }
+};
+
+// The C library's local time at a moment.
+Period localAt(int64_t time) {
+    const time_t t = time;
+    std::tm fields{};
+    localtime_r(&t, &fields);
+    return {time, fields.tm_gmtoff, fields.tm_isdst > 0};
+}
+
+// The C library's changes of local time from 1970 to 2050, looked for a day at a time and then found to
+// the second: the times the app shows lie well inside.
+constexpr int64_t probedFrom = 0, probedTo = 2'524'608'000;
+
+std::vector<Period> cLibraryPeriods() {
+    std::vector<Period> periods{localAt(probedFrom)};
+    for (int64_t day = probedFrom + daySeconds; day <= probedTo; day += daySeconds) {
+        // Each change within the day, the first first.
+        for (int64_t before = day - daySeconds; !localAt(day).sameAs(periods.back());) {
+            int64_t after = day;
+            while (after - before > 1) {
+                const int64_t middle = before + (after - before) / 2;
+                (localAt(middle).sameAs(periods.back()) ? before : after) = middle;
+            }
+            periods.push_back(localAt(after));
+            before = after;
+        }
+    }
+    return periods;
+}
+
+// An ICU zone named `id` that keeps these periods: summer time as the saving over the standard time around
+// it, where it is one (a summer time behind the winter one is kept as standard time).
+std::unique_ptr<icu::TimeZone> zoneOf(const std::vector<Period>& periods, const icu::UnicodeString& id) {
+    const auto split = [&](std::size_t i) {
+        const Period& period = periods[i];
+        std::optional<long> standard;
+        for (std::size_t j = i + 1; j-- > 0 && !standard;)
+            if (!periods[j].summer) standard = periods[j].offset;
+        for (std::size_t j = i + 1; j < periods.size() && !standard; ++j)
+            if (!periods[j].summer) standard = periods[j].offset;
+        const long saving = period.summer && standard ? period.offset - *standard : 0;
+        return saving > 0 ? std::pair<int32_t, int32_t>(int32_t(*standard) * 1000, int32_t(saving) * 1000)
+                          : std::pair<int32_t, int32_t>(int32_t(period.offset) * 1000, 0);
+    };
+    auto [raw, saving] = split(0);
+    auto zone = std::make_unique<icu::RuleBasedTimeZone>(id, new icu::InitialTimeZoneRule(id, raw, saving));
+    std::map<std::pair<int32_t, int32_t>, std::vector<UDate>> starts;
+    for (std::size_t i = 1; i < periods.size(); ++i)
+        starts[split(i)].push_back(double(periods[i].start) * 1000);
+    UErrorCode status = U_ZERO_ERROR;
+    int rule = 0;
+    for (const auto& [offsets, times] : starts)
+        zone->addTransitionRule(
+            new icu::TimeArrayTimeZoneRule(id + icu::UnicodeString(char16_t(u'a' + rule++)), offsets.first,
+                                           offsets.second, times.data(), int32_t(times.size()),
+                                           icu::DateTimeRule::UTC_TIME),
+            status);
+    zone->complete(status);
+    if (U_FAILURE(status)) return nullptr;
+    return zone;
+}
+
+// The zone last made to follow the C library, with what it was made for: TZ as it stood, or the system's
+// zone file as it stood.
+struct Followed {
+    std::string key;
+    std::unique_ptr<icu::TimeZone> zone;
+};
+
+std::string followedKey() {
+    if (const char* tz = std::getenv("TZ")) return std::string("TZ=") + tz;
+    struct stat status {};
+    if (::stat("/etc/localtime", &status) != 0) return "none";
+    return "file " + std::to_string(status.st_ino) + " " + std::to_string(status.st_mtim.tv_sec) + " " +
+           std::to_string(status.st_mtim.tv_nsec);
+}
+
 } // namespace
 
 std::unique_ptr<icu::TimeZone> named(std::string_view id) {
@@ -261,7 +354,10 @@ std::unique_ptr<icu::TimeZone> fromRule(std::string_view rule) {
     return zone;
 }
 
-std::unique_ptr<icu::TimeZone> current() {
+namespace {
+
+// The zone TZ names, as ICU would take it: its name and, where ICU's data and rules reach, its changes.
+std::unique_ptr<icu::TimeZone> namedByTZ() {
     const char* tz = std::getenv("TZ");
     if (!tz) return systemZone();
     std::string_view value = tz;
@@ -273,6 +369,24 @@ std::unique_ptr<icu::TimeZone> current() {
     if (auto zone = fromZoneFile(path)) return zone;
     if (auto zone = fromRule(value)) return zone;
     return utc();
+}
+
+} // namespace
+
+std::unique_ptr<icu::TimeZone> current() {
+    static std::mutex lock;
+    static Followed followed;
+    const std::lock_guard guard(lock);
+    tzset();
+    const std::string key = followedKey();
+    if (!followed.zone || followed.key != key) {
+        std::unique_ptr<icu::TimeZone> zone = namedByTZ();
+        icu::UnicodeString id;
+        zone->getID(id);
+        std::unique_ptr<icu::TimeZone> made = zoneOf(cLibraryPeriods(), id);
+        followed = {key, made ? std::move(made) : std::move(zone)};
+    }
+    return std::unique_ptr<icu::TimeZone>(followed.zone->clone());
 }
 
 } // namespace dormio::LocalZone

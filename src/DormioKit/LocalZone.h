@@ -11,7 +11,9 @@ namespace dormio::LocalZone {
 
 // The zone of TZ, read afresh on every call: a zone name or a path into a zoneinfo folder (with or without
 // a leading ':'), else a POSIX rule; an empty TZ, and one that is neither, is UTC. Without TZ, the system's
-// zone (/etc/localtime).
+// zone (/etc/localtime). It bears that zone's name and changes its local time where the C library does,
+// from 1970 to 2050: ICU's own data may be older than the system's, and the C library reads a rule without
+// days of its own against its default zone's changes.
 std::unique_ptr<icu::TimeZone> current();
 
 // The zone ICU knows by `id` ("Europe/Berlin", "UTC"); none for a name it does not know.

@@ -79,6 +79,10 @@ TEST_F(LocalZoneTest, EveryFormOfTZGivesTheCLibrarysDaysAndClockTimes) {
         "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", // a change at −1:00, on the day before
         "XST5XDT,J60/2,J300/2",            // days of the year without 29 February
         "XST5XDT,10/2,50/2",               // days counted with it, before February's end
+        "CET-1CEST",                       // a summer time without its days
+        "XST5XDT,M3.1.0,M3.4.0",           // two changes in one month
+        "America/Mexico_City",             // a zone whose rules changed since ICU's data
+        "Africa/Casablanca",               // a zone that leaves its summer time for Ramadan
         "Europe/Berlin",                   // a zone name
         ":America/Sao_Paulo",
         "/usr/share/zoneinfo/Australia/Lord_Howe",
