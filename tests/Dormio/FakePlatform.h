@@ -170,6 +170,13 @@ private:
     std::vector<Date> readAt_;
 };
 
+// A session whose screen saver has blanked the screen or not, as the test sets it.
+class FakeScreenSaver final : public ScreenSaverSource {
+public:
+    std::atomic<bool> active = false;
+    std::optional<bool> blanked() override { return active.load(); }
+};
+
 struct FakePlatform {
     std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>();
     std::shared_ptr<FakeApps> apps = std::make_shared<FakeApps>();
@@ -178,6 +185,8 @@ struct FakePlatform {
     // None: the fixture files that the test's environment names, as the application would read them.
     std::shared_ptr<PowerLogSource> log;
     std::shared_ptr<AssertionSource> assertions;
+    // None: the holders each live read sees are not recorded, as with a listing that is no machine's own.
+    std::shared_ptr<ScreenSaverSource> screenSaver;
 
     Platform platform() const {
         return {battery,
@@ -186,7 +195,8 @@ struct FakePlatform {
                 quit,
                 std::make_shared<NoProcesses>(),
                 log ? log : LogSources::powerLog(),
-                assertions ? assertions : LogSources::assertions()};
+                assertions ? assertions : LogSources::assertions(),
+                screenSaver};
     }
 };
 

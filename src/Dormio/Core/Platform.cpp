@@ -9,7 +9,8 @@ Platform Platform::system() {
             std::make_shared<SigtermQuit>(),
             std::make_shared<ProcEnergyProbe>(),
             LogSources::powerLog(),
-            LogSources::assertions()};
+            LogSources::assertions(),
+            LogSources::named().logind ? std::make_shared<BusScreenSaver>() : nullptr};
 }
 
 } // namespace dormio

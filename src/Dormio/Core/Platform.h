@@ -9,6 +9,7 @@
 #include "Dormio/Core/System/LogSources.h"
 #include "Dormio/Core/System/LoginItem.h"
 #include "Dormio/Core/System/RunningApps.h"
+#include "Dormio/Core/System/ScreenSaver.h"
 
 #include <memory>
 
@@ -22,9 +23,12 @@ struct Platform {
     std::shared_ptr<EnergyProbe> energy;
     std::shared_ptr<PowerLogSource> log;
     std::shared_ptr<AssertionSource> assertions;
+    // Where the listing is this machine's own inhibitor locks, the session's screen saver, and the holders
+    // each live read sees are recorded for the log (HeldAwake); none otherwise.
+    std::shared_ptr<ScreenSaverSource> screenSaver = {};
 
     // The Linux layers: /sys/class/power_supply, /proc with the installed entries, the autostart entry,
-    // SIGTERM, and the log and listing that LogSources picks.
+    // SIGTERM, the log and listing that LogSources picks, and the session's screen saver with logind's locks.
     static Platform system();
 };
 

@@ -2,6 +2,7 @@
 
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/EnergyRecorder.h"
+#include "Dormio/Core/HeldAwakeRecorder.h"
 #include "Dormio/Core/Published.h"
 #include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/SupportDir.h"
@@ -38,7 +39,13 @@ Store::Store(Platform platform, Toast& toast, QObject* parent)
       platform_(std::move(platform)), toast_(toast), saveNotices_(toast),
       energy_(
           std::make_unique<EnergyRecorder>(supportDir() + QStringLiteral("/energy.json"), platform_.energy)),
+      heldAwake_(std::make_unique<HeldAwakeRecorder>(supportDir() + QLatin1Char('/') +
+                                                     QLatin1String(HeldAwake::fileName))),
       historyURL_(supportDir() + QStringLiteral("/nights.json")) {
+    connect(heldAwake_.get(), &HeldAwakeRecorder::written, this, [this](const StoredFile::Written& written) {
+        saveNotices_.tell({QStringLiteral("the record of what kept it awake"), QStringLiteral("its holders")},
+                          heldAwake_->path(), written);
+    });
     connect(energy_.get(), &EnergyRecorder::written, this, [this](const StoredFile::Written& written) {
         saveNotices_.tell({QStringLiteral("the energy history"), QStringLiteral("its samples")},
                           energy_->url(), written);

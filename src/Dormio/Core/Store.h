@@ -30,6 +30,7 @@ namespace dormio {
 
 class ClockTimer;
 class EnergyRecorder;
+class HeldAwakeRecorder;
 class SleepWatcher;
 class Toast;
 struct LogRead;
@@ -191,9 +192,10 @@ private:
     void finishLogRead(LogRead read);
     // Shows `nights` in place of the nights shown, which `equal` says they are the same as.
     void replaceNights(std::vector<Night> nights, bool equal);
-    // Off the main thread: the listing at `now`, the battery and the rows' identities.
+    // Off the main thread: the listing at `now`, the battery, the rows' identities and, where the holders
+    // are recorded, whether the screen saver has blanked the screen.
     static LiveRead readLive(AssertionSource& assertions, BatterySource& battery, RunningAppsSource& apps,
-                             Date now);
+                             ScreenSaverSource* screenSaver, Date now);
     void finishLiveRead(uint64_t number, LiveRead read);
     // The running applications of the last live read; taken now when there was none yet.
     const RunningAppsSnapshot& running() const;
@@ -226,6 +228,7 @@ private:
     DemoState demoState_;
     QSettings settings_;
     std::unique_ptr<EnergyRecorder> energy_;
+    std::unique_ptr<HeldAwakeRecorder> heldAwake_;
     ClockTimer* liveTimer_ = nullptr;
     SleepWatcher* sleepWatcher_ = nullptr;
     bool reloadPending_ = false;

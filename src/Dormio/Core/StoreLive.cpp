@@ -1,6 +1,7 @@
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/DemoData.h"
 #include "Dormio/Core/EnergyRecorder.h"
+#include "Dormio/Core/HeldAwakeRecorder.h"
 #include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/System/AppLookup.h"
@@ -18,11 +19,30 @@ struct LiveRead {
     std::vector<LiveRow> rows;
     std::optional<BatteryInfo> battery;
     std::shared_ptr<const RunningAppsSnapshot> running;
+    std::optional<bool> blanked = std::nullopt;
 };
 
 namespace {
 
 constexpr std::size_t keptAwakeRowLimit = 8;
+
+// What a live read saw keep the machine awake: each holder by its executable's file name, the name its app
+// is found by again, where the process is still there to say it.
+Sighting sighting(Date at, const std::vector<LiveRow>& rows, const RunningAppsSnapshot& running,
+                  std::optional<bool> blanked) {
+    Sighting seen{int64_t(at.unix()), {}, blanked};
+    for (const LiveRow& row : rows) {
+        if (!row.assertion.isNoteworthy()) continue;
+        const int32_t owner = row.assertion.ownerPID();
+        QString executable = running.executables.value(owner);
+        if (const RunningApp* app = running.forPid(owner); app && app->executablePath)
+            executable = *app->executablePath;
+        const QString file = executable.mid(executable.lastIndexOf(QLatin1Char('/')) + 1);
+        seen.holds.push_back({owner, file.isEmpty() ? row.assertion.process : file.toStdString(),
+                              row.assertion.type, row.assertion.name});
+    }
+    return seen;
+}
 
 template <typename Keep> std::vector<LiveRow> rowsWhere(const std::vector<LiveRow>& rows, Keep keep) {
     std::vector<LiveRow> kept;
@@ -42,15 +62,18 @@ void Store::refreshNow() {
         watcher->deleteLater();
         finishLiveRead(number, watcher->future().takeResult());
     });
-    watcher->setFuture(QtConcurrent::run(
-        &ReadThreads::pool(),
-        [assertions = platform_.assertions, battery = platform_.battery, apps = platform_.apps,
-         now = currentDate()] { return readLive(*assertions, *battery, *apps, now); }));
+    watcher->setFuture(
+        QtConcurrent::run(&ReadThreads::pool(),
+                          [assertions = platform_.assertions, battery = platform_.battery,
+                           apps = platform_.apps, screenSaver = platform_.screenSaver, now = currentDate()] {
+                              return readLive(*assertions, *battery, *apps, screenSaver.get(), now);
+                          }));
 }
 
-LiveRead Store::readLive(AssertionSource& source, BatterySource& battery, RunningAppsSource& apps, Date now) {
+LiveRead Store::readLive(AssertionSource& source, BatterySource& battery, RunningAppsSource& apps,
+                         ScreenSaverSource* screenSaver, Date now) {
     std::vector<LiveAssertion> assertions = source.read(now);
-    LiveRead read{{}, battery.read(), apps.snapshot()};
+    LiveRead read{{}, battery.read(), apps.snapshot(), screenSaver ? screenSaver->blanked() : std::nullopt};
     read.rows.reserve(assertions.size());
     for (LiveAssertion& assertion : assertions) {
         const int32_t owner = assertion.ownerPID();
@@ -63,6 +86,9 @@ LiveRead Store::readLive(AssertionSource& source, BatterySource& battery, Runnin
 void Store::finishLiveRead(uint64_t number, LiveRead read) {
     if (number < liveReadApplied_) return;
     liveReadApplied_ = number;
+    // On Linux the journal keeps no history of holders: what this read saw is kept for the log.
+    if (platform_.screenSaver)
+        heldAwake_->record(sighting(currentDate(), read.rows, *read.running, read.blanked));
     running_ = std::move(read.running);
     setLive(std::move(read.rows));
     setBattery(std::move(read.battery));

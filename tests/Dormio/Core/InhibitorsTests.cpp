@@ -1,6 +1,8 @@
 #include "Dormio/Core/System/Inhibitors.h"
+#include "Dormio/Core/System/ScreenSaver.h"
 #include "Dormio/Core/System/WakeAlarms.h"
 #include "DormioKit/Assertions.h"
+#include "FakeSessionBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,7 @@ TEST(AssertionListing, ALockIsOneRowWhateverItsTextsHold) {
     for (const std::string& breaker :
          std::vector<std::string>{"\n", "\r", "\r\n", "\t", "\v", "\f", "\x1b", "\x7f", "\xC2\x85",
                                   "\xC2\x9B", "\u2028", "\u2029", std::string(1, '\0')}) {
-        SCOPED_TRACE(testing::PrintToString(breaker));
+        SCOPED_TRACE(::testing::PrintToString(breaker));
         const Inhibitor lock{"sleep",
                              "Player" + breaker + forged,
                              "Playing" + breaker + forged,
@@ -76,6 +78,55 @@ TEST(AssertionListing, NoLocksGiveAnEmptyListingAndABusThatIsNotThereGivesNone) 
     EXPECT_TRUE(AssertionReader::parse(AssertionListing::write({}, 1'700'000'000)).empty());
     BusInhibitors absent(QDBusConnection(QStringLiteral("none")), QDBusConnection(QStringLiteral("none")), 0);
     EXPECT_TRUE(absent.inhibitors().empty());
+}
+
+// An app that inhibits sleep through GNOME's session is listed once, as itself: the lock the session
+// manager takes in the user's name for it is no second holder. Without the session's list the lock is all
+// that tells of a holder, and it stays.
+TEST(BusInhibitors, TheSessionsOwnLockIsNoHolderBesideTheAppItIsFor) {
+    using testing::FakeSessionBus;
+    FakeSessionBus bus;
+    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
+    const testing::LogindLock mirror{"sleep", "alice", "user session inhibited", "block", 1000, 1830};
+    const testing::LogindLock totem{"sleep", "Totem", "Playing a film", "block", 1000, 2310};
+    struct Case {
+        const char* what;
+        FakeSessionBus::State state;
+        std::vector<std::pair<int32_t, std::string>> rows; // pid and name, as Right Now lists them
+    };
+    const Case cases[] = {
+        {"a download app inhibits through the session",
+         {std::vector{mirror, totem},
+          std::vector<testing::SessionInhibitor>{{"transmission-gtk", "Downloading", 4, 4242}}, std::nullopt},
+         {{2310, "Totem"}, {4242, "transmission-gtk"}}},
+        {"no session manager answers",
+         {std::vector{mirror, totem}, std::nullopt, std::nullopt},
+         {{1830, "alice"}, {2310, "Totem"}}},
+    };
+    QTemporaryDir locks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus.answer(c.state);
+        BusInhibitors source(bus.connection(), bus.connection(), 1'700'000'000, locks.path());
+        std::vector<std::pair<int32_t, std::string>> rows;
+        for (const LiveAssertion& row :
+             AssertionReader::parse(AssertionListing::write(source.inhibitors(), 0)))
+            if (row.isNoteworthy()) rows.emplace_back(row.pid, row.process);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST(BusScreenSaver, SaysWhetherTheSessionHasBlankedTheScreen) {
+    using testing::FakeSessionBus;
+    FakeSessionBus bus;
+    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
+    for (const std::optional<bool> active :
+         {std::optional(true), std::optional(false), std::optional<bool>()}) {
+        SCOPED_TRACE(active ? (*active ? "blanked" : "lit") : "no screen saver");
+        bus.answer({std::nullopt, std::nullopt, active});
+        EXPECT_EQ(BusScreenSaver(bus.connection()).blanked(), active);
+    }
+    EXPECT_EQ(BusScreenSaver(QDBusConnection(QStringLiteral("none"))).blanked(), std::nullopt);
 }
 
 TEST(WakeAlarms, TheClocksThatHaveAnAlarmSet) {

@@ -21,6 +21,7 @@ namespace {
 constexpr int callTimeoutMs = 2000;
 constexpr uint sessionSuspendFlag = 4;
 constexpr uint sessionIdleFlag = 8;
+constexpr std::string_view sessionMirror = "user session inhibited";
 
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path,
                   const QString& interface, const QString& method) {
@@ -59,8 +60,11 @@ BusInhibitors::BusInhibitors(QDBusConnection system, QDBusConnection session, in
 
 std::vector<Inhibitor> BusInhibitors::inhibitors() {
     std::vector<Inhibitor> all = logind();
-    std::vector<Inhibitor> more = session();
-    all.insert(all.end(), more.begin(), more.end());
+    const std::vector<Inhibitor> apps = session();
+    // GNOME's session manager takes a logind lock of its own, in the user's name, for as long as an app
+    // inhibits through the session: the app is the holder, and it is listed from the session.
+    if (!apps.empty()) std::erase_if(all, [](const Inhibitor& lock) { return lock.why == sessionMirror; });
+    all.insert(all.end(), apps.begin(), apps.end());
     return all;
 }
 

@@ -17,23 +17,24 @@ Machine& machine() {
 }
 
 LogText powerLog(JournalSource& journal, const Machine& where, const std::vector<WakeAlarm>& alarms,
-                 const std::vector<WakeTimer>& timers, int64_t now) {
+                 const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake) {
     const JournalRead read = journal.read((now - logSpan) * 1'000'000);
     if (read.access != JournalAccess::read) return {read.access, {}};
     // UPower writes a reading only when something changes: what the batteries say now is the last one.
     ChargeHistory charges = UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder);
     if (const auto present = UPowerHistory::present(where.powerSupplyFolder, now)) charges.add(*present);
     const PowerLogWriter::Inputs inputs{std::move(charges), alarms, timers,
-                                        WakeSources::described(read, where.pciFolder)};
+                                        WakeSources::described(read, where.pciFolder), std::move(heldAwake)};
     return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
 }
 
-LogText systemPowerLog(int64_t now) {
+LogText systemPowerLog(int64_t now, const QString& heldAwakePath) {
     const Machine where = machine();
     SystemJournal journal(where.journalFolder);
     const std::vector<WakeTimer> timers =
         where.useBus ? WakeAlarms::timers(QDBusConnection::systemBus()) : std::vector<WakeTimer>{};
-    return powerLog(journal, where, WakeAlarms::rtc(where.rtcFolder), timers, now);
+    return powerLog(journal, where, WakeAlarms::rtc(where.rtcFolder), timers, now,
+                    heldAwakePath.isEmpty() ? HeldAwake() : HeldAwake::read(heldAwakePath));
 }
 
 std::string systemAssertions(int64_t now) {

@@ -1,5 +1,7 @@
 #include "Dormio/Core/System/LogSources.h"
 
+#include "Dormio/Core/SupportDir.h"
+#include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/LinuxPower.h"
 #include "Dormio/Core/System/PowerLogFile.h"
 #include "DormioKit/PowerLogParser.h"
@@ -58,7 +60,7 @@ std::vector<LiveAssertion> FixtureAssertions::read(Date) {
 
 PowerLogParser::SystemLog SystemPowerLog::read(Date now) {
     if (hasPmset()) return PowerLogParser::loadSystemLog();
-    const LinuxPower::LogText read = LinuxPower::systemPowerLog(int64_t(now.unix()));
+    const LinuxPower::LogText read = LinuxPower::systemPowerLog(int64_t(now.unix()), heldAwakePath_);
     if (read.access == JournalAccess::read) return {PowerLogParser::parse(read.text), RunOutcome::completed};
     return {PowerLog(), RunOutcome::completed, failureSentence(read.access)};
 }
@@ -81,7 +83,8 @@ void LogSources::showSampleData(bool shown) {
 std::shared_ptr<PowerLogSource> LogSources::powerLog() {
     if (qEnvironmentVariableIsSet("DORMIO_LOG_FIXTURE"))
         return std::make_shared<FixturePowerLog>(qEnvironmentVariable("DORMIO_LOG_FIXTURE"));
-    return std::make_shared<SystemPowerLog>();
+    return std::make_shared<SystemPowerLog>(SupportDir::path() + QLatin1Char('/') +
+                                            QLatin1String(HeldAwake::fileName));
 }
 
 std::shared_ptr<AssertionSource> LogSources::assertions() {

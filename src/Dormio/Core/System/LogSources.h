@@ -53,7 +53,12 @@ private:
 // this user may not open and journal files all damaged are failures that say why and what to do.
 class SystemPowerLog final : public PowerLogSource {
 public:
+    // `heldAwakePath`: the file of what the live reads saw keep the machine awake (HeldAwake).
+    explicit SystemPowerLog(QString heldAwakePath = {}) : heldAwakePath_(std::move(heldAwakePath)) {}
     PowerLogParser::SystemLog read(Date now) override;
+
+private:
+    QString heldAwakePath_;
 };
 
 // `pmset -g assertions`, else the inhibitor locks held at `now`.

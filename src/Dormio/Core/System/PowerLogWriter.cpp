@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -474,6 +475,23 @@ public:
             stillAwake(last, words(boot.end->entry->message), upSince);
     }
 
+    // A holder the live reads saw, released where it was last seen after as long as it was seen: a reader
+    // of the log takes its name up to a ") " and its reason up to a quote before the duration.
+    void release(const SeenHold& hold) {
+        std::string process = OneLine::of(hold.process), name = OneLine::of(hold.name);
+        replaceAll(process, ") ", ")\u00A0");
+        replaceAll(name, ") Created ", ")\u00A0Created ");
+        replaceAll(name, "\"", "\u201D");
+        const int64_t held = std::max<int64_t>(hold.last - hold.first, 0);
+        char duration[64];
+        std::snprintf(duration, sizeof duration, "%02lld:%02lld:%02lld", static_cast<long long>(held / 3600),
+                      static_cast<long long>(held / 60 % 60), static_cast<long long>(held % 60));
+        add(hold.last, "Assertions",
+            "PID " + std::to_string(hold.pid) + "(" + process + ") Released " + OneLine::of(hold.type) +
+                " \"" + name + "\" " + duration + " id:0x0",
+            false);
+    }
+
     std::string text() {
         std::stable_sort(lines_.begin(), lines_.end(),
                          [](const Line& a, const Line& b) { return a.time < b.time; });
@@ -631,7 +649,24 @@ std::string write(const JournalRead& journal, const Inputs& inputs) {
         const std::vector<Span> shut = lidShut(boot);
         dark.insert(dark.end(), shut.begin(), shut.end());
     }
+    // What the live reads saw, within the time the journal covers.
+    const int64_t from = journal.begins ? seconds(*journal.begins) : std::numeric_limits<int64_t>::min();
+    // The reads stop when the machine sleeps: a blanked screen last seen just before a sleep stayed dark
+    // until then.
+    std::vector<int64_t> sleeps;
+    for (const Boot& boot : all)
+        for (const Cycle& cycle : boot.cycles)
+            if (cycle.sleep) sleeps.push_back(seconds(*cycle.sleep));
+    std::sort(sleeps.begin(), sleeps.end());
+    for (const SeenSpan& blanked : inputs.heldAwake.blanked) {
+        if (blanked.last < from) continue;
+        const auto sleep = std::lower_bound(sleeps.begin(), sleeps.end(), blanked.last);
+        const bool slept = sleep != sleeps.end() && *sleep - blanked.last <= HeldAwake::gapSeconds;
+        dark.push_back({blanked.first, slept ? *sleep : blanked.last});
+    }
     Writer writer(inputs, screenChanges(std::move(dark)));
+    for (const SeenHold& hold : inputs.heldAwake.holds)
+        if (hold.last >= from) writer.release(hold);
     for (const Boot& boot : all)
         writer.boot(boot, &boot == &all.front() ? journal.begins : std::nullopt);
     return writer.text();

@@ -4,6 +4,7 @@
 // wake from the journal, the charge from UPower's history and the wakes that alarms and timers asked for.
 // Pure; the dates are written in the local zone (TZ) with their numeric offset.
 
+#include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/JournalEntry.h"
 #include "Dormio/Core/System/UPowerHistory.h"
 #include "Dormio/Core/System/WakeAlarm.h"
@@ -22,6 +23,8 @@ struct Inputs {
     // The cause words of the kernel's wakeup sources that the system describes ("USB device" for a PCI
     // USB controller), by the name the kernel gives them.
     std::map<std::string, std::string> wakeSources = {};
+    // What the app's live reads saw keep the machine awake, and the screen blanked.
+    HeldAwake heldAwake = {};
 };
 
 // How the journal's facts become lines:
@@ -39,7 +42,10 @@ struct Inputs {
 //   journal begins for a boot already running, at a boot's first entry when its start was lost, at each
 //   reading of the charge history and at the journal's newest entry, so that the log covers what the
 //   journal covers and a night without sleep has its charger and charge;
-// - a lid shut without a sleep turns the display off until it opens again.
+// - a lid shut without a sleep turns the display off until it opens again, and so does a screen the live
+//   reads saw blanked, for as long as they saw it;
+// - each sleep-blocking holder the live reads saw is an "Assertions" line where it was last seen, released
+//   after as long as it was seen held.
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's
 // earlier entries onto the later clock, so that a sleep and its wake never trade places.
 std::string write(const JournalRead& journal, const Inputs& inputs);

@@ -1,0 +1,188 @@
+#pragma once
+
+// A private D-Bus daemon of the test's own, with the services the app asks about a Linux desktop standing
+// in on it: logind's inhibitor locks, GNOME's session manager with its inhibitors and clients, and the
+// session's screen saver. The app's readers connect to it as they would to the system and session buses,
+// and make the same calls.
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace dormio::testing {
+
+// One of logind's locks as ListInhibitors gives it.
+struct LogindLock {
+    QString what, who, why, mode;
+    uint uid = 1000, pid = 0;
+};
+
+// An app's inhibitor in GNOME's session manager.
+struct SessionInhibitor {
+    QString appId, reason;
+    uint flags = 4; // suspend
+    uint pid = 0;   // of its registered client; 0: none registered
+};
+
+} // namespace dormio::testing
+
+Q_DECLARE_METATYPE(dormio::testing::LogindLock)
+
+inline QDBusArgument& operator<<(QDBusArgument& out, const dormio::testing::LogindLock& lock) {
+    out.beginStructure();
+    out << lock.what << lock.who << lock.why << lock.mode << lock.uid << lock.pid;
+    out.endStructure();
+    return out;
+}
+
+inline const QDBusArgument& operator>>(const QDBusArgument& in, dormio::testing::LogindLock& lock) {
+    in.beginStructure();
+    in >> lock.what >> lock.who >> lock.why >> lock.mode >> lock.uid >> lock.pid;
+    in.endStructure();
+    return in;
+}
+
+namespace dormio::testing {
+
+class FakeSessionBus {
+public:
+    // What the services answer; set before the calls, under the lock.
+    struct State {
+        std::optional<std::vector<LogindLock>> logind;               // none: logind is not on the bus
+        std::optional<std::vector<SessionInhibitor>> sessionManager; // none: no session manager
+        std::optional<bool> screenSaverActive;                       // none: no screen saver
+    };
+
+    FakeSessionBus() {
+        qDBusRegisterMetaType<LogindLock>();
+        qDBusRegisterMetaType<QList<LogindLock>>();
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                       QStringLiteral("--print-address"),
+                       QStringLiteral("--address=unix:path=") + folder_.filePath(QStringLiteral("bus"))});
+        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
+        address_ = QString::fromUtf8(daemon_.readLine().trimmed());
+        // The services answer on a thread of their own: the readers' calls block the test's thread.
+        services_.start();
+        QMetaObject::invokeMethod(
+            &host_,
+            [this] {
+                QDBusConnection server = QDBusConnection::connectToBus(address_, QStringLiteral("services"));
+                for (const char* name :
+                     {"org.freedesktop.login1", "org.gnome.SessionManager", "org.gnome.ScreenSaver"})
+                    server.registerService(QString::fromLatin1(name));
+                server.registerVirtualObject(QStringLiteral("/"), &object_, QDBusConnection::SubPath);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    ~FakeSessionBus() {
+        QMetaObject::invokeMethod(
+            &host_, [] { QDBusConnection::disconnectFromBus(QStringLiteral("services")); },
+            Qt::BlockingQueuedConnection);
+        services_.quit();
+        services_.wait();
+        QDBusConnection::disconnectFromBus(QStringLiteral("reader"));
+        daemon_.terminate();
+        daemon_.waitForFinished(5000);
+    }
+
+    bool running() const { return !address_.isEmpty(); }
+
+    void answer(State state) {
+        const std::lock_guard lock(object_.mutex);
+        object_.state = std::move(state);
+    }
+
+    // A connection of the app's readers, as the system's and the session's bus both.
+    QDBusConnection connection() const {
+        return QDBusConnection::connectToBus(address_, QStringLiteral("reader"));
+    }
+
+private:
+    class Services final : public QDBusVirtualObject {
+    public:
+        std::mutex mutex;
+        State state;
+
+        QString introspect(const QString&) const override { return {}; }
+
+        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+            const std::lock_guard lock(mutex);
+            const std::optional<QVariant> reply = answerTo(message);
+            if (!reply) return false;
+            QDBusConnection(connection).send(message.createReply(*reply));
+            return true;
+        }
+
+    private:
+        std::optional<QVariant> answerTo(const QDBusMessage& message) const {
+            const QString path = message.path(), member = message.member();
+            const QString inhibitor = QStringLiteral("/org/gnome/SessionManager/Inhibitor");
+            const QString client = QStringLiteral("/org/gnome/SessionManager/Client");
+            if (path == QStringLiteral("/org/freedesktop/login1") &&
+                member == QStringLiteral("ListInhibitors") && state.logind)
+                return QVariant::fromValue(QList<LogindLock>(state.logind->begin(), state.logind->end()));
+            if (path == QStringLiteral("/org/gnome/ScreenSaver") && member == QStringLiteral("GetActive") &&
+                state.screenSaverActive)
+                return QVariant(*state.screenSaverActive);
+            if (!state.sessionManager) return std::nullopt;
+            const std::vector<SessionInhibitor>& inhibitors = *state.sessionManager;
+            if (path == QStringLiteral("/org/gnome/SessionManager") &&
+                member == QStringLiteral("GetInhibitors")) {
+                QList<QDBusObjectPath> paths;
+                for (std::size_t i = 0; i < inhibitors.size(); ++i)
+                    paths.append(QDBusObjectPath(inhibitor + QString::number(i + 1)));
+                return QVariant::fromValue(paths);
+            }
+            const auto numbered = [&](const QString& prefix) -> const SessionInhibitor* {
+                bool ok = false;
+                const qsizetype n = path.startsWith(prefix) ? path.mid(prefix.size()).toLongLong(&ok) : 0;
+                return ok && n >= 1 && std::size_t(n) <= inhibitors.size() ? &inhibitors[std::size_t(n - 1)]
+                                                                           : nullptr;
+            };
+            if (const SessionInhibitor* found = numbered(inhibitor)) {
+                if (member == QStringLiteral("GetFlags")) return QVariant(found->flags);
+                if (member == QStringLiteral("GetAppId")) return QVariant(found->appId);
+                if (member == QStringLiteral("GetReason")) return QVariant(found->reason);
+                if (member == QStringLiteral("GetClientId"))
+                    return QVariant::fromValue(QDBusObjectPath(
+                        found->pid ? client + path.mid(inhibitor.size()) : QStringLiteral("/")));
+            }
+            if (const SessionInhibitor* found = numbered(client);
+                found && member == QStringLiteral("GetUnixProcessId"))
+                return QVariant(found->pid);
+            return std::nullopt;
+        }
+    };
+
+    QTemporaryDir folder_;
+    QProcess daemon_;
+    QString address_;
+    QThread services_;
+    QObject host_; // lives on the services' thread, to run their connection's set-up there
+    Services object_;
+
+public:
+    FakeSessionBus(const FakeSessionBus&) = delete;
+    FakeSessionBus& operator=(const FakeSessionBus&) = delete;
+
+private:
+    struct MoveHost {
+        MoveHost(QObject& host, QObject& object, QThread& thread) {
+            host.moveToThread(&thread);
+            object.moveToThread(&thread);
+        }
+    } moveHost_{host_, object_, services_};
+};
+
+} // namespace dormio::testing
