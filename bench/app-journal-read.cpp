@@ -1,15 +1,23 @@
 // Times the power log's Linux source: reading a busy week of journal through libsystemd and writing the
-// log's text from it, alone and behind 700 older boots kept in 100 files. The journal is generated as
-// exports (dozens of boots a week, thousands of entries: the kernel's and the login manager's chatter around
-// many suspends a day, and other programs' lines) and turned into journal files by systemd-journal-remote.
+// log's text from it (with a week of UPower's readings and of the holders the live reads saw), alone, behind
+// 700 older boots kept in 100 files, and a week of 600 000 entries. The journal is generated as exports
+// (dozens of boots a week, thousands of entries: the kernel's and the login manager's chatter around many
+// suspends a day, and other programs' lines) and turned into journal files by systemd-journal-remote.
+//
+//   app-journal-read [Google Benchmark flags]    times each journal in this process
+//   app-journal-read --make FOLDER               writes the three journals into FOLDER/<name>
+//   app-journal-read --once FOLDER/<name>        reads one and writes its log once, for timing the process
 
+#include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/PowerLogWriter.h"
 #include "Dormio/Core/System/SystemJournal.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 
@@ -22,6 +30,8 @@ constexpr int days = 7;
 constexpr int bootsPerDay = 4;
 constexpr int olderBoots = 700; // kept from the months before the week
 constexpr int olderFiles = 100;
+constexpr int busyChatter = 6;    // other lines between two moments of a boot
+constexpr int largeChatter = 900; // as many as make a week of 600 000 entries
 
 class Export {
 public:
@@ -44,7 +54,8 @@ private:
 
 // Boots of `length` seconds each from `start`, each with its start-up chatter and, every hour or so, a
 // suspend of up to an hour with the login manager's, systemd-sleep's and the kernel's messages.
-Export generate(std::mt19937_64& random, int first, int count, int64_t start, int64_t length) {
+Export generate(std::mt19937_64& random, int first, int count, int64_t start, int64_t length,
+                int chatter = busyChatter) {
     const auto between = [&](int64_t low, int64_t high) {
         return std::uniform_int_distribution<int64_t>(low, high)(random);
     };
@@ -65,7 +76,7 @@ Export generate(std::mt19937_64& random, int first, int count, int64_t start, in
             const int64_t step = between(60, 900) * second;
             now += step;
             sinceBoot += step;
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < chatter; ++i)
                 add(i % 2 ? "NetworkManager" : "kernel", "wlp2s0: link becomes ready " + std::to_string(i));
             if (between(0, 3) == 0) {
                 add("systemd-logind", between(0, 1) ? "Lid closed." : "System idle. Will suspend now.");
@@ -92,15 +103,25 @@ bool convert(const Export& journal, const QString& file) {
     return convert.waitForFinished(120000) && convert.exitCode() == 0;
 }
 
+enum class Kind { busyWeek, busyWeekBehind700Boots, largeWeek };
+
+const char* nameOf(Kind kind) {
+    return kind == Kind::busyWeek    ? "busyWeek"
+           : kind == Kind::largeWeek ? "largeWeek"
+                                     : "busyWeekBehind700Boots";
+}
+
 // The busy week alone, or behind the boots of the months before it, kept in many files as a machine that
-// has run for a long time keeps them.
+// has run for a long time keeps them, or a week of as many entries as a chatty machine writes.
 struct Journal {
-    QTemporaryDir folder;
+    QString folder;
     int entries = 0;
     int boots = 0;
     bool ready = true;
 
-    explicit Journal(bool withOlderBoots) {
+    Journal(Kind kind, QString into) : folder(std::move(into)) {
+        QDir().mkpath(folder);
+        const bool withOlderBoots = kind == Kind::busyWeekBehind700Boots;
         std::mt19937_64 random(42);
         const int64_t weekStart = weekEnd - int64_t{days} * 86400;
         if (withOlderBoots) {
@@ -112,47 +133,103 @@ struct Journal {
                 const Export older = generate(random, 1000 + first, count,
                                               weekStart - int64_t(olderBoots - first) * length, length);
                 entries += older.entries();
-                ready = convert(older, folder.filePath(QStringLiteral("system@%1.journal").arg(file)));
+                ready = convert(older, QDir(folder).filePath(QStringLiteral("system@%1.journal").arg(file)));
             }
             boots += olderBoots;
         }
-        const Export week = generate(random, 0, days * bootsPerDay, weekStart, 86400 / bootsPerDay);
+        const Export week = generate(random, 0, days * bootsPerDay, weekStart, 86400 / bootsPerDay,
+                                     kind == Kind::largeWeek ? largeChatter : busyChatter);
         entries += week.entries();
         boots += days * bootsPerDay;
-        ready = ready && convert(week, folder.filePath(QStringLiteral("system.journal")));
+        ready = ready && convert(week, QDir(folder).filePath(QStringLiteral("system.journal")));
     }
 };
 
-void readAndWrite(benchmark::State& state, bool withOlderBoots) {
-    static Journal alone(false), behindOlderBoots(true);
-    const Journal& journal = withOlderBoots ? behindOlderBoots : alone;
+// What the log is written from besides the journal, as a laptop gives it: UPower's reading every ten minutes,
+// and a holder the live reads saw for an hour every evening with the screen blanked.
+PowerLogWriter::Inputs inputs() {
+    static const PowerLogWriter::Inputs made = [] {
+        std::vector<ChargeReading> readings;
+        for (int64_t t = weekEnd - days * 86400; t < weekEnd; t += 600)
+            readings.push_back({t, 100 - (t / 600) % 60, true});
+        HeldAwake held;
+        for (int day = 1; day <= days; ++day) {
+            const int64_t evening = weekEnd - day * 86400 + 2 * 3600;
+            held.holds.push_back(
+                {4242, "transmission-gtk", "PreventSystemSleep", "Downloading", evening, evening + 3600});
+            held.blanked.push_back({evening + 600, evening + 3600});
+        }
+        return PowerLogWriter::Inputs{ChargeHistory(std::move(readings)), {}, {}, {}, std::move(held)};
+    }();
+    return made;
+}
+
+struct Written {
+    std::size_t kept = 0, bytes = 0;
+};
+
+Written readAndWriteOnce(const QString& folder) {
+    const JournalRead read =
+        SystemJournal(folder.toStdString()).read((weekEnd - days * 86400) * int64_t{1'000'000});
+    const std::string text = PowerLogWriter::write(read, inputs());
+    return {read.entries.size(), text.size()};
+}
+
+void readAndWrite(benchmark::State& state, Kind kind) {
+    static QTemporaryDir root;
+    static std::map<Kind, Journal> journals;
+    if (!journals.contains(kind))
+        journals.emplace(kind, Journal(kind, root.filePath(QString::fromLatin1(nameOf(kind)))));
+    const Journal& journal = journals.at(kind);
     if (!journal.ready) {
         state.SkipWithError("systemd-journal-remote could not make the journal");
         return;
     }
-    std::size_t kept = 0, bytes = 0;
+    Written written;
     for (auto _ : state) {
-        const JournalRead read = SystemJournal(journal.folder.path().toStdString())
-                                     .read((weekEnd - days * 86400) * int64_t{1'000'000});
-        const std::string text = PowerLogWriter::write(read, {});
-        kept = read.entries.size();
-        bytes = text.size();
-        benchmark::DoNotOptimize(text);
+        written = readAndWriteOnce(journal.folder);
+        benchmark::DoNotOptimize(written);
     }
     state.counters["journal_entries"] = journal.entries;
     state.counters["boots"] = journal.boots;
-    state.counters["kept"] = double(kept);
-    state.counters["log_bytes"] = double(bytes);
+    state.counters["kept"] = double(written.kept);
+    state.counters["log_bytes"] = double(written.bytes);
 }
-BENCHMARK_CAPTURE(readAndWrite, busyWeek, false)
+BENCHMARK_CAPTURE(readAndWrite, busyWeek, Kind::busyWeek)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(readAndWrite, busyWeekBehind700Boots, true)
+BENCHMARK_CAPTURE(readAndWrite, busyWeekBehind700Boots, Kind::busyWeekBehind700Boots)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(readAndWrite, largeWeek, Kind::largeWeek)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::string mode = argc == 3 ? argv[1] : "";
+    if (mode == "--make") {
+        for (Kind kind : {Kind::busyWeek, Kind::busyWeekBehind700Boots, Kind::largeWeek}) {
+            const Journal journal(
+                kind, QDir(QString::fromLocal8Bit(argv[2])).filePath(QString::fromLatin1(nameOf(kind))));
+            std::printf("%s: %d entries, %d boots%s\n", nameOf(kind), journal.entries, journal.boots,
+                        journal.ready ? "" : " (not made)");
+            if (!journal.ready) return 1;
+        }
+        return 0;
+    }
+    if (mode == "--once") {
+        const Written written = readAndWriteOnce(QString::fromLocal8Bit(argv[2]));
+        std::printf("kept=%zu log_bytes=%zu\n", written.kept, written.bytes);
+        return written.kept > 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
