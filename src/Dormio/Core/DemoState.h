@@ -35,7 +35,6 @@ class DemoState final : public QObject {
 
 public:
     using QObject::QObject;
-    ~DemoState() override;
 
     bool demo() const { return demo_; }
     void setDemo(bool demo);

@@ -3,14 +3,15 @@
 namespace dormio {
 
 Platform Platform::system() {
+    const std::shared_ptr<AssertionSource> assertions = LogSources::assertions();
     return {std::make_shared<SysfsBattery>(),
             std::make_shared<ProcRunningApps>(),
             std::make_shared<AutostartLoginItem>(),
             std::make_shared<SigtermQuit>(),
             std::make_shared<ProcEnergyProbe>(),
             LogSources::powerLog(),
-            LogSources::assertions(),
-            LogSources::named().logind ? std::make_shared<BusScreenSaver>() : nullptr};
+            assertions,
+            assertions->fromInhibitors() ? std::make_shared<BusScreenSaver>() : nullptr};
 }
 
 } // namespace dormio

@@ -27,6 +27,9 @@ struct Platform {
     // each live read sees are recorded for the log (HeldAwake); none otherwise.
     std::shared_ptr<ScreenSaverSource> screenSaver = {};
 
+    // What the log and the listing read, for the texts that name them.
+    DataSources named() const { return {log->fromJournal(), assertions->fromInhibitors()}; }
+
     // The Linux layers: /sys/class/power_supply, /proc with the installed entries, the autostart entry,
     // SIGTERM, the log and listing that LogSources picks, and the session's screen saver with logind's locks.
     static Platform system();

@@ -67,6 +67,10 @@ public:
     Store(Platform platform, Toast& toast, QObject* parent = nullptr);
     // The machine as the store reads it: the self-test asks it, as a quit does, whether a pid is an app.
     const Platform& platform() const { return platform_; }
+    // What the texts that say where the data comes from name: what the platform reads, except while the
+    // sample data is shown, whose records and apps are a Mac's. Changes with `demo` alone, which
+    // `dataSourcesChanged` says.
+    DataSources dataSources() const;
     ~Store() override;
 
     // The one transient message, which the store, the pages and the windows share.
@@ -179,6 +183,7 @@ signals:
     void trackEnergyChanged();
     void showMenuBarChanged();
     void welcomeDoneChanged();
+    void dataSourcesChanged();
     // A title changed with the time alone (the default night is no longer "Last Night" 20 hours after it
     // ended); a change of the nights says so by `nightsChanged`.
     void titlesChanged();

@@ -45,7 +45,7 @@ void standalone(Store& store, const QDir& out, const QString& suffix) {
     store.setLive(live);
 
     if (const std::optional<StoryItem> item = rawItem(store.selectedNight()))
-        render(new RawPopover(*item), file("23-raw-popover"));
+        render(new RawPopover(*item, store.dataSources()), file("23-raw-popover"));
     render(new SettingsWindow(store, true), file("24-settings-window"));
 }
 

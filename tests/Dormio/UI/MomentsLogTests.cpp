@@ -8,7 +8,9 @@
 #include "Dormio/UI/Pages/MomentRow.h"
 #include "Dormio/UI/Pages/MomentsLog.h"
 #include "DormioKit/Fmt.h"
+#include "FakePlatform.h"
 #include "KitTest.h"
+#include "StoreTests.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -70,9 +72,16 @@ QStringList labelTexts(const QWidget& widget) {
     return found;
 }
 
-class MomentsTest : public ::testing::Test {
+// The rows' store is one of fakes, whose log is in pmset's words.
+class MomentsTest : public StoreTest {
 protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        makeStore(fake.platform());
+    }
+
     test::BritishUtcClock clock;
+    FakePlatform fake;
 };
 
 TEST_F(MomentsTest, ARowExplainsItsMomentInPlainWords) {
@@ -131,7 +140,7 @@ TEST_F(MomentsTest, TheMarkTagAndDurationFollowTheKindAndTheRun) {
             EXPECT_TRUE(test::near(MomentRow::mark(c.item.first()).resolve(appearance),
                                    c.mark.resolve(appearance), 1))
                 << test::nameOf(appearance);
-        const MomentRow row(c.item);
+        const MomentRow row(*store, c.item);
         const QStringList texts = labelTexts(row);
         const QString duration = QString::fromStdString(Fmt::duration(c.item.totalDuration(), false));
         EXPECT_EQ(texts.contains(duration), c.duration) << texts.join(" | ").toStdString();
@@ -139,8 +148,7 @@ TEST_F(MomentsTest, TheMarkTagAndDurationFollowTheKindAndTheRun) {
         for (const QWidget* child : row.findChildren<QWidget*>())
             if (const auto* tag = dynamic_cast<const Tag*>(child)) tagged = c.tag && tag->text() == *c.tag;
         EXPECT_EQ(tagged, c.tag.has_value());
-        // Off a Mac and without a fixture, what is read is the journal.
-        EXPECT_EQ(row.infoButton()->toolTip(), QStringLiteral("Show what the journal recorded"));
+        EXPECT_EQ(row.infoButton()->toolTip(), QStringLiteral("Show what pmset recorded"));
     }
 }
 
@@ -148,7 +156,7 @@ TEST_F(MomentsTest, TheMarkTagAndDurationFollowTheKindAndTheRun) {
 // that their text sits with the label's, however tall the text column makes the row.
 TEST_F(MomentsTest, EveryCellOfARowHangsFromTheRowsTop) {
     for (const StoryItem& item : {StoryItem{{event(Kind::stayedAwake, 0, "Stayed up", 600)}}, darkWakes(3)}) {
-        MomentRow row(item);
+        MomentRow row(*store, item);
         row.resize(640, row.sizeHint().height());
         row.layout()->activate();
         const QString time = QString::fromStdString(Fmt::clockTime(item.first().date));
@@ -228,7 +236,7 @@ TEST_F(MomentsTest, ALongNightIsCutToFourteenBehindShowAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MomentsLog log(nightOf(c.items, c.extra, c.inProgress));
+        MomentsLog log(*store, nightOf(c.items, c.extra, c.inProgress));
         EXPECT_EQ(log.header()->title(), QStringLiteral("Logbook"));
         EXPECT_EQ(log.header()->note(), c.note);
         EXPECT_EQ(log.rows().size(), c.shown);
@@ -259,7 +267,7 @@ TEST_F(MomentsTest, ALongNightIsCutToFourteenBehindShowAll) {
 
 // In a narrow logbook the morning line takes a second line rather than losing its end.
 TEST_F(MomentsTest, TheMorningLineWrapsInANarrowLog) {
-    MomentsLog log(nightOf(3));
+    MomentsLog log(*store, nightOf(3));
     log.resize(220, 600);
     log.show();
     QCoreApplication::processEvents();
@@ -278,8 +286,8 @@ TEST_F(MomentsTest, TheMorningLineWrapsInANarrowLog) {
 TEST_F(MomentsTest, TheInfoButtonAndTheDemoOpenOneMomentsRecordsAtATime) {
     QWidget page;
     page.resize(700, 300);
-    auto* first = new MomentRow(darkWakes(13), &page);
-    auto* second = new MomentRow({{event(Kind::screenOn, 100, "Screen on")}}, &page);
+    auto* first = new MomentRow(*store, darkWakes(13), &page);
+    auto* second = new MomentRow(*store, {{event(Kind::screenOn, 100, "Screen on")}}, &page);
     second->move(0, 60);
     page.show();
 
@@ -317,7 +325,7 @@ TEST_F(MomentsTest, WhileTheDemoRecordsTheCardOpensOnTheLeadingSide) {
     qputenv("DORMIO_DEMO_DIR", "");
     QWidget page;
     page.resize(700, 300);
-    auto* row = new MomentRow(darkWakes(2), &page);
+    auto* row = new MomentRow(*store, darkWakes(2), &page);
     row->move(300, 0);
     page.show();
     row->setShowInfo(true);
@@ -337,12 +345,12 @@ TEST_F(MomentsTest, DrawsIntoTheGallery) {
     StoryItem wakes = darkWakes(13);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const test::AppearanceScope scope(appearance);
-        MomentsLog log(night);
+        MomentsLog log(*store, night);
         log.resize(640, log.heightForWidth(640) > 0 ? log.heightForWidth(640) : log.sizeHint().height());
         log.show();
         EXPECT_TRUE(test::writeGallery(test::render(log, 2, QColor(Theme::paper)),
                                        QStringLiteral("moments-log-%1").arg(test::nameOf(appearance))));
-        RawPopover popover(wakes);
+        RawPopover popover(wakes, store->dataSources());
         popover.resize(popover.sizeHint());
         popover.show();
         EXPECT_TRUE(test::writeGallery(test::render(popover, 2, QColor(Theme::panel)),

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 
 namespace dormio {
 
@@ -20,8 +19,6 @@ namespace {
 bool hasPmset() {
     return QFileInfo::exists(QStringLiteral("/usr/bin/pmset"));
 }
-
-std::atomic<int> storesShowingSampleData = 0;
 
 // Why the journal gave no log, what that means and what to do, short enough for a toast's two lines.
 std::string failureSentence(JournalAccess access) {
@@ -58,26 +55,21 @@ std::vector<LiveAssertion> FixtureAssertions::read(Date) {
     return AssertionReader::parse(text);
 }
 
+SystemPowerLog::SystemPowerLog(QString heldAwakePath)
+    : pmset_(hasPmset()), heldAwakePath_(std::move(heldAwakePath)) {}
+
 PowerLogParser::SystemLog SystemPowerLog::read(Date now) {
-    if (hasPmset()) return PowerLogParser::loadSystemLog();
+    if (pmset_) return PowerLogParser::loadSystemLog();
     const LinuxPower::LogText read = LinuxPower::systemPowerLog(int64_t(now.unix()), heldAwakePath_);
     if (read.access == JournalAccess::read) return {PowerLogParser::parse(read.text), RunOutcome::completed};
     return {PowerLog(), RunOutcome::completed, failureSentence(read.access)};
 }
 
+SystemAssertions::SystemAssertions() : pmset_(hasPmset()) {}
+
 std::vector<LiveAssertion> SystemAssertions::read(Date now) {
-    if (hasPmset()) return AssertionReader::current().assertions;
+    if (pmset_) return AssertionReader::current().assertions;
     return AssertionReader::parse(LinuxPower::systemAssertions(int64_t(now.unix())));
-}
-
-DataSources LogSources::named() {
-    const bool offMac = !hasPmset() && storesShowingSampleData == 0;
-    return {offMac && !qEnvironmentVariableIsSet("DORMIO_LOG_FIXTURE"),
-            offMac && !qEnvironmentVariableIsSet("DORMIO_ASSERTIONS_FIXTURE")};
-}
-
-void LogSources::showSampleData(bool shown) {
-    storesShowingSampleData += shown ? 1 : -1;
 }
 
 std::shared_ptr<PowerLogSource> LogSources::powerLog() {

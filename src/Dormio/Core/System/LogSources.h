@@ -2,7 +2,8 @@
 
 // Where the two texts the model reads come from: the power log and the assertion listing. A file that a
 // developer variable names takes precedence; otherwise `pmset` where it exists, else the Linux layer's texts.
-// Every read blocks while it runs: call it off the main thread.
+// Each source is chosen once, when it is made, and says what it reads, so that the texts that name it name
+// what is read. Every read blocks while it runs: call it off the main thread.
 
 #include "DormioKit/Assertions.h"
 #include "DormioKit/Date.h"
@@ -19,6 +20,9 @@ public:
     virtual ~PowerLogSource() = default;
     // The power log as it stands at `now`.
     virtual PowerLogParser::SystemLog read(Date now) = 0;
+    // Whether the log is the one the Linux layer writes from the system journal and UPower's history; a log
+    // in `pmset`'s own words (`pmset` itself, a file, a test's text) is not.
+    virtual bool fromJournal() const { return false; }
 };
 
 class AssertionSource {
@@ -26,6 +30,8 @@ public:
     virtual ~AssertionSource() = default;
     // The assertions held at `now`.
     virtual std::vector<LiveAssertion> read(Date now) = 0;
+    // Whether the listing is logind's inhibitor locks rather than a listing in `pmset`'s own words.
+    virtual bool fromInhibitors() const { return false; }
 };
 
 // A power-log file, parsed as it is read and never held whole; one that cannot be read or is not UTF-8 is
@@ -49,37 +55,45 @@ private:
     QString path_;
 };
 
-// `pmset -g log`, else the week before `now` from the journal. A machine without a journal, journal files
-// this user may not open and journal files all damaged are failures that say why and what to do.
+// `pmset -g log` where the machine has `pmset` when the source is made, else the week before `now` from the
+// journal. A machine without a journal, journal files this user may not open and journal files all damaged
+// are failures that say why and what to do.
 class SystemPowerLog final : public PowerLogSource {
 public:
     // `heldAwakePath`: the file of what the live reads saw keep the machine awake (HeldAwake).
-    explicit SystemPowerLog(QString heldAwakePath = {}) : heldAwakePath_(std::move(heldAwakePath)) {}
+    explicit SystemPowerLog(QString heldAwakePath = {});
     PowerLogParser::SystemLog read(Date now) override;
+    bool fromJournal() const override { return !pmset_; }
 
 private:
+    bool pmset_;
     QString heldAwakePath_;
 };
 
-// `pmset -g assertions`, else the inhibitor locks held at `now`.
+// `pmset -g assertions` where the machine has `pmset` when the source is made, else the inhibitor locks held
+// at `now`.
 class SystemAssertions final : public AssertionSource {
 public:
+    SystemAssertions();
     std::vector<LiveAssertion> read(Date now) override;
+    bool fromInhibitors() const override { return !pmset_; }
+
+private:
+    bool pmset_;
 };
 
 // What the texts that say where the data comes from name: the Linux layers where they are read, so that a
 // Linux user is never told of `pmset` or macOS's log; where `pmset` runs, a developer variable names the
-// file or the sample data is shown (its records and apps are a Mac's), the texts keep their own words.
+// file, a test hands in its own text or the sample data is shown (its records and apps are a Mac's), the
+// texts keep their own words.
 struct DataSources {
     bool journal = false; // the power log from the system journal and UPower's history
     bool logind = false;  // the assertion listing from logind's inhibitor locks
+
+    bool operator==(const DataSources&) const = default;
 };
 
 namespace LogSources {
-// The sources the next reads take, by the same choice as powerLog() and assertions().
-DataSources named();
-// Counts a store that shows the sample data in place of the system's (true) or no longer does (false).
-void showSampleData(bool shown);
 // The file that DORMIO_LOG_FIXTURE names where the variable is set (even empty), else the system's log.
 std::shared_ptr<PowerLogSource> powerLog();
 // The same for DORMIO_ASSERTIONS_FIXTURE and the system's listing.

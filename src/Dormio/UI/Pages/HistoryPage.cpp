@@ -97,6 +97,9 @@ HistoryPage::HistoryPage(Store& store, QWidget* parent) : QWidget(parent), store
 
     connect(&store_, &Store::nightsChanged, this, [this] { follow(); });
     connect(&store_.demoState(), &DemoState::demoHistorySpanChanged, this, [this] { follow(); });
+    connect(&store_, &Store::dataSourcesChanged, this, [this] {
+        if (emptyState_) emptyState_->message()->setText(SourceTexts::noHistoryYet(store_.dataSources()));
+    });
     follow();
 }
 
@@ -158,7 +161,8 @@ void HistoryPage::follow() {
 
 QWidget* HistoryPage::emptyBody() {
     emptyState_ = new EmptyState(QStringLiteral("Actogram empty"), QStringLiteral("No history yet"),
-                                 SourceTexts::noHistoryYet(), QStringLiteral("Read the Power Log Again"),
+                                 SourceTexts::noHistoryYet(store_.dataSources()),
+                                 QStringLiteral("Read the Power Log Again"),
                                  [store = &store_] { store->refresh(true); });
     const int pad = int(Theme::Space::s);
     return new Panel(std::nullopt, std::nullopt, Theme::Space::l, bare(emptyState_, pad, pad));

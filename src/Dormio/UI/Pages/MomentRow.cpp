@@ -1,6 +1,7 @@
 #include "Dormio/UI/Pages/MomentRow.h"
 
 #include "Dormio/Core/DormioDemo.h"
+#include "Dormio/Core/Store.h"
 #include "Dormio/UI/Kit/Badges.h"
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/FilledBar.h"
@@ -40,8 +41,9 @@ const Font& durationFont() {
 
 } // namespace
 
-MomentRow::MomentRow(StoryItem item, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), time_(new Label({}, Theme::Typo::time(), Theme::ink2)),
+MomentRow::MomentRow(const Store& store, StoryItem item, QWidget* parent)
+    : QWidget(parent), store_(store), item_(std::move(item)),
+      time_(new Label({}, Theme::Typo::time(), Theme::ink2)),
       mark_(new FilledBar(Theme::ink3, int(markWidth), 15)),
       label_(new Label({}, Theme::Typo::bodyStrong(), Theme::ink)), count_(new Tag({}, Theme::rose)),
       detail_(new Label({}, Theme::Typo::small(), Theme::ink2)),
@@ -73,7 +75,9 @@ MomentRow::MomentRow(StoryItem item, QWidget* parent)
     line->addSpacing(6); // the column's stretch keeps at least this much before the duration
     line->addLayout(loweredByOne(duration_));
 
-    info_->setToolTip(SourceTexts::showRecord());
+    info_->setToolTip(SourceTexts::showRecord(store_.dataSources()));
+    connect(&store_, &Store::dataSourcesChanged, info_,
+            [this] { info_->setToolTip(SourceTexts::showRecord(store_.dataSources())); });
     connect(info_, &QAbstractButton::clicked, this, [this] { setShowInfo(!showInfo()); });
     line->addWidget(info_, 0, Qt::AlignTop);
 
@@ -157,7 +161,7 @@ void MomentRow::setShowInfo(bool show) {
         popup_->close();
         return;
     }
-    popup_ = new RawPopup(item_, info_, [this] { popup_ = nullptr; });
+    popup_ = new RawPopup(item_, store_.dataSources(), info_, [this] { popup_ = nullptr; });
     // The demo recorder films the card on the side facing the page, where it stays in frame.
     popup_->open(DormioDemo::recordingDemo() ? RawPopup::Edge::leading : RawPopup::Edge::trailing);
 }

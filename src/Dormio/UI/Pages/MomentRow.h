@@ -15,6 +15,7 @@ namespace dormio {
 class Button;
 class FilledBar;
 class Label;
+class Store;
 class Tag;
 
 class MomentRow : public QWidget {
@@ -23,7 +24,8 @@ public:
     static constexpr qreal markWidth = 3;
     static constexpr qreal spacing = 12;
 
-    explicit MomentRow(StoryItem item, QWidget* parent = nullptr);
+    // The store names where the records come from and carries the demo's requests to show them.
+    MomentRow(const Store& store, StoryItem item, QWidget* parent = nullptr);
 
     // Shows another moment in the same widgets, as a row built for it would; an open record card closes.
     void setItem(StoryItem item);
@@ -47,6 +49,7 @@ protected:
 private:
     void showItem();
 
+    const Store& store_;
     StoryItem item_;
     Label* time_;
     FilledBar* mark_;

@@ -38,8 +38,9 @@ void addOnBaseline(QHBoxLayout* line, QWidget* cell, qreal top, qreal baseline, 
 
 } // namespace
 
-MomentsLog::MomentsLog(const Night& night, QWidget* parent)
-    : Panel(QStringLiteral("Logbook"), QString(), Theme::Space::l, nullptr, parent), night_(night),
+MomentsLog::MomentsLog(const Store& store, const Night& night, QWidget* parent)
+    : Panel(QStringLiteral("Logbook"), QString(), Theme::Space::l, nullptr, parent), store_(store),
+      night_(night),
       reveal_(this, 0, [this](qreal height) { rowsBox_->setMaximumHeight(int(std::lround(height))); }) {
     showNight();
 }
@@ -163,7 +164,7 @@ void MomentsLog::showRows() {
     const std::size_t present = std::size_t(rows->count() / 2);
     for (std::size_t i = present; i < shown; ++i) {
         // Shown now, not at the next turn of the event loop, so that they count in the list's height.
-        for (QWidget* widget : {static_cast<QWidget*>(new MomentRow(items_[i])),
+        for (QWidget* widget : {static_cast<QWidget*>(new MomentRow(store_, items_[i])),
                                 static_cast<QWidget*>(FilledBar::hairline(int(hairlineInset)))}) {
             rows->addWidget(widget);
             widget->show();

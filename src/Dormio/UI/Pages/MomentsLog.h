@@ -15,6 +15,7 @@ namespace dormio {
 
 class Label;
 class MomentRow;
+class Store;
 
 class MomentsLog : public Panel {
 public:
@@ -23,7 +24,7 @@ public:
     static constexpr std::size_t cutTo = 14;
     static constexpr qreal hairlineInset = 74;
 
-    explicit MomentsLog(const Night& night, QWidget* parent = nullptr);
+    MomentsLog(const Store& store, const Night& night, QWidget* parent = nullptr);
 
     // Tells another night in the same rows, as a log built for it would, with the list cut again.
     void setNight(const Night& night);
@@ -47,6 +48,7 @@ private:
     // The height of the first `count` rows with their hairlines.
     int rowsHeight(std::size_t count) const;
 
+    const Store& store_;
     Night night_;
     std::vector<StoryItem> items_;
     bool showAll_ = false;

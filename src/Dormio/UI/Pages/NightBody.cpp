@@ -33,7 +33,7 @@ void forgetSizes(QLayoutItem* item) {
 NightBody::NightBody(Store& store, const Night& night, bool wide, QWidget* parent)
     : QWidget(parent), night_(night), stack_(new QVBoxLayout(this)), lower_(new QHBoxLayout),
       summary_(new NightSummaryBlock(night)), kept_(new KeptAwakeLedger(store, night)),
-      moments_(new MomentsLog(night)), energy_(new EnergyLedger(store, night)) {
+      moments_(new MomentsLog(store, night)), energy_(new EnergyLedger(store, night)) {
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(int(Theme::Space::xl));
     stack_->addWidget(summary_);

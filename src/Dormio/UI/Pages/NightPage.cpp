@@ -40,7 +40,7 @@ QScrollArea* scrollerFor(QWidget* content) {
     return scroller;
 }
 
-QWidget* loadingState() {
+QWidget* loadingState(const DataSources& sources) {
     auto* loading = new QWidget;
     auto* stack = new QVBoxLayout(loading);
     const int padding = int(Theme::Space::xxl);
@@ -49,9 +49,8 @@ QWidget* loadingState() {
     auto* trace = new FlatTrace(true);
     trace->setFixedSize(260, 30);
     stack->addWidget(trace);
-    stack->addWidget(new Kicker(SourceTexts::readingLog(), Theme::ink3));
-    stack->addWidget(new Label(QStringLiteral("Reading your Mac\u2019s power log\u2026"), Theme::Typo::lede(),
-                               Theme::ink));
+    stack->addWidget(new Kicker(SourceTexts::loadingKicker(sources), Theme::ink3));
+    stack->addWidget(new Label(SourceTexts::loadingLine(sources), Theme::Typo::lede(), Theme::ink));
     auto* note =
         new Label(QStringLiteral("This takes a few seconds the first time. Nothing is changed \u2014 Dormio "
                                  "only reads."),
@@ -154,7 +153,7 @@ NightPage::NightPage(Store& store, QWidget* parent)
     frame_->setContentsMargins(0, 0, 0, 0);
     for (auto change : {&Store::nightsChanged, &Store::selectedNightIDChanged, &Store::loadingChanged,
                         &Store::loadedOnceChanged, &Store::logFailureChanged, &Store::nightStartHourChanged,
-                        &Store::nightEndHourChanged, &Store::titlesChanged})
+                        &Store::nightEndHourChanged, &Store::titlesChanged, &Store::dataSourcesChanged})
         connect(&store_, change, this, &NightPage::refresh);
     connect(&store_.demoState(), &DemoState::snapshotScrollChanged, this, &NightPage::followSnapshotScroll);
     refresh();
@@ -184,12 +183,16 @@ void NightPage::refresh() {
         return;
     }
     if (store_.loading() || !store_.loadedOnce()) {
-        if (showing_ != Showing::loading || !view_) present(Showing::loading, loadingState());
+        // The placeholder stays as it is while a read runs, its trace scanning on, unless its words change.
+        const DataSources sources = store_.dataSources();
+        if (showing_ != Showing::loading || !view_ || sources != loadingSources_)
+            present(Showing::loading, loadingState(sources));
+        loadingSources_ = sources;
         return;
     }
     // A read that failed says why and what to do in place of how nights come to be on record.
-    const QString message = store_.logFailure().value_or(
-        SourceTexts::noNightsYet(hourText(store_.nightStartHour()), hourText(store_.nightEndHour())));
+    const QString message = store_.logFailure().value_or(SourceTexts::noNightsYet(
+        store_.dataSources(), hourText(store_.nightStartHour()), hourText(store_.nightEndHour())));
     auto* content = new QWidget;
     auto* padded = new QVBoxLayout(content);
     const int padding = int(Theme::Space::xxl);

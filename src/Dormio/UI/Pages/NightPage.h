@@ -4,6 +4,8 @@
 // while there is no night, the reading placeholder or an empty state that says why. A change of night
 // cross-fades the body; a change of the live holders touches nothing here.
 
+#include "Dormio/Core/System/LogSources.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -55,7 +57,8 @@ private:
 
     Store& store_;
     Showing showing_ = Showing::loading;
-    qreal width_ = 1000; // the column's content width; before any measurement the page lays out wide
+    DataSources loadingSources_; // what the reading placeholder names
+    qreal width_ = 1000;         // the column's content width; before any measurement the page lays out wide
     QVBoxLayout* frame_;
     QWidget* view_ = nullptr;
     PageScroll* scroller_ = nullptr;

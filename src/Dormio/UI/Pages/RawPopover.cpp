@@ -75,7 +75,7 @@ RawPopup*& openPopup() {
 
 } // namespace
 
-RawPopover::RawPopover(const StoryItem& item, QWidget* parent) : QWidget(parent) {
+RawPopover::RawPopover(const StoryItem& item, const DataSources& sources, QWidget* parent) : QWidget(parent) {
     setFixedWidth(int(cardWidth));
     auto* stack = new QVBoxLayout(this);
     const int padding = int(Theme::Space::l);
@@ -84,7 +84,7 @@ RawPopover::RawPopover(const StoryItem& item, QWidget* parent) : QWidget(parent)
 
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
-    header->addWidget(new Kicker(SourceTexts::recordKicker() + clock(item.first().date), Theme::ink3));
+    header->addWidget(new Kicker(SourceTexts::recordKicker(sources) + clock(item.first().date), Theme::ink3));
     header->addWidget(new Label(text(item.first().label), Theme::Typo::bodyStrong(), Theme::ink));
     stack->addLayout(header);
 
@@ -151,9 +151,10 @@ void RawPopover::paintEvent(QPaintEvent*) {
     Shapes::strokeInside(painter, rect(), Theme::Radius::panel, Theme::ruleStrong);
 }
 
-RawPopup::RawPopup(const StoryItem& item, QWidget* anchor, std::function<void()> closed)
+RawPopup::RawPopup(const StoryItem& item, const DataSources& sources, QWidget* anchor,
+                   std::function<void()> closed)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), anchor_(anchor),
-      content_(new RawPopover(item, this)), closed_(std::move(closed)) {
+      content_(new RawPopover(item, sources, this)), closed_(std::move(closed)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     // The click that closes the card must not reach the button under it, which would open it again.

@@ -4,6 +4,7 @@
 // it, how long) over the raw records it was told from, so the user can check the story against the log.
 // `RawPopup` shows it in a card beside the button that opened it.
 
+#include "Dormio/Core/System/LogSources.h"
 #include "DormioKit/Story.h"
 
 #include <QStringList>
@@ -18,7 +19,8 @@ public:
     static constexpr int shownTimes = 12;
     static constexpr int shownRecords = 6;
 
-    explicit RawPopover(const StoryItem& item, QWidget* parent = nullptr);
+    // `sources` names where the records come from in the caption.
+    RawPopover(const StoryItem& item, const DataSources& sources, QWidget* parent = nullptr);
 
     // The facts as label and value, in the order shown.
     static std::vector<std::pair<QString, QString>> facts(const StoryItem& item);
@@ -40,7 +42,8 @@ public:
     // The side of the button the arrow sits on.
     enum class Edge { leading, trailing };
 
-    RawPopup(const StoryItem& item, QWidget* anchor, std::function<void()> closed);
+    RawPopup(const StoryItem& item, const DataSources& sources, QWidget* anchor,
+             std::function<void()> closed);
     ~RawPopup() override;
 
     // Beside the anchor on `edge`, or on the other side when that side has no room on the screen.

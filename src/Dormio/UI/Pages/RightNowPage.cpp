@@ -49,7 +49,7 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
     housekeeping_ = new LiveLedger(QStringLiteral("macOS housekeeping"), QString(), ask);
 
     static const Font footnoteFont = Theme::systemFont(10.5, QFont::Normal, true);
-    auto* footnote = new Label(SourceTexts::liveFootnote(), footnoteFont, Theme::ink3);
+    auto* footnote = new Label(SourceTexts::liveFootnote(store_.dataSources()), footnoteFont, Theme::ink3);
     footnote->setWrapping(QWIDGETSIZE_MAX);
 
     for (QWidget* block : {static_cast<QWidget*>(header_), static_cast<QWidget*>(stateLine_),
@@ -62,6 +62,8 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
     connect(&store_, &Store::lastLiveReadChanged, this, [this] { header_->setKicker(kicker(store_)); });
     connect(&store_.demoState(), &DemoState::demoChanged, this,
             [this] { header_->setKicker(kicker(store_)); });
+    connect(&store_, &Store::dataSourcesChanged, footnote,
+            [this, footnote] { footnote->setText(SourceTexts::liveFootnote(store_.dataSources())); });
 }
 
 void RightNowPage::showEvent(QShowEvent* event) {

@@ -107,7 +107,7 @@ SettingsForm::SettingsForm(Store& store, bool showHeader, QWidget* parent) : QWi
     for (auto changed :
          {&Store::nightStartHourChanged, &Store::nightEndHourChanged, &Store::trackEnergyChanged,
           &Store::sampleMinutesChanged, &Store::loginItemEnabledChanged, &Store::loginItemMessageChanged,
-          &Store::showMenuBarChanged})
+          &Store::showMenuBarChanged, &Store::dataSourcesChanged})
         connect(&store_, changed, this, &SettingsForm::showStore);
     showStore();
 }
@@ -138,7 +138,8 @@ QWidget* SettingsForm::nightContent() {
     auto* content = new QWidget;
     auto* column = stack(content, Theme::Space::m);
     column->addWidget(pickers, 0, Qt::AlignLeading);
-    column->addWidget(note(SourceTexts::nightWindowNote()));
+    windowNote_ = note({});
+    column->addWidget(windowNote_);
     return content;
 }
 
@@ -171,7 +172,8 @@ QWidget* SettingsForm::energyContent() {
     column->addWidget(interval_, 0, Qt::AlignLeading);
     column->addWidget(login_);
     column->addWidget(loginMessage_);
-    column->addWidget(note(SourceTexts::energyNote()));
+    energyNote_ = note({});
+    column->addWidget(energyNote_);
     column->addWidget(delete_, 0, Qt::AlignLeading);
     return content;
 }
@@ -201,7 +203,8 @@ QWidget* SettingsForm::helpContent() {
 }
 
 QWidget* SettingsForm::privacyContent() {
-    return note(SourceTexts::privacyNote());
+    privacyNote_ = note({});
+    return privacyNote_;
 }
 
 void SettingsForm::showStore() {
@@ -219,6 +222,10 @@ void SettingsForm::showStore() {
     loginMessage_->setText(message.value_or(QString()));
     loginMessage_->setVisible(message.has_value());
     setChecked(menuBar_, store_.showMenuBar());
+    const DataSources sources = store_.dataSources();
+    windowNote_->setText(SourceTexts::nightWindowNote(sources));
+    energyNote_->setText(SourceTexts::energyNote(sources));
+    privacyNote_->setText(SourceTexts::privacyNote(sources));
 }
 
 void SettingsForm::confirmDelete() {

@@ -66,6 +66,9 @@ private:
     QWidget* interval_ = nullptr; // the interval's menu with its title
     QCheckBox* login_ = nullptr;
     Label* loginMessage_ = nullptr;
+    Label* windowNote_ = nullptr;
+    Label* energyNote_ = nullptr;
+    Label* privacyNote_ = nullptr;
     Button* delete_ = nullptr;
     QCheckBox* menuBar_ = nullptr;
     Button* welcome_ = nullptr;

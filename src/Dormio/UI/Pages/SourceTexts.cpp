@@ -1,31 +1,27 @@
 #include "Dormio/UI/Pages/SourceTexts.h"
 
-#include "Dormio/Core/System/LogSources.h"
-
 namespace dormio::SourceTexts {
 
-namespace {
-
-bool journal() {
-    return LogSources::named().journal;
+QString loadingKicker(const DataSources& sources) {
+    return sources.journal ? QStringLiteral("Reading the system journal")
+                           : QStringLiteral("Reading pmset -g log");
 }
 
-} // namespace
-
-QString readingLog() {
-    return journal() ? QStringLiteral("Reading the system journal") : QStringLiteral("Reading pmset -g log");
+QString loadingLine(const DataSources& sources) {
+    return sources.journal ? QStringLiteral("Reading your Mac’s system journal…")
+                           : QStringLiteral("Reading your Mac’s power log…");
 }
 
-QString noNightsYet(const QString& start, const QString& end) {
+QString noNightsYet(const DataSources& sources, const QString& start, const QString& end) {
     const QString keeps =
-        journal() ? QStringLiteral("Dormio reads a week of sleep history from the system journal.")
-                  : QStringLiteral("macOS keeps about a week of sleep history.");
+        sources.journal ? QStringLiteral("Dormio reads a week of sleep history from the system journal.")
+                        : QStringLiteral("macOS keeps about a week of sleep history.");
     return keeps + QStringLiteral(" Once your Mac spends a night between ") + start +
            QStringLiteral(" and ") + end + QStringLiteral(" on record, its trace appears here.");
 }
 
-QString noHistoryYet() {
-    if (journal())
+QString noHistoryYet(const DataSources& sources) {
+    if (sources.journal)
         return QStringLiteral("Nights appear here as the system journal records them. Dormio also keeps each "
                               "night it reads, so history grows past the week it reads from the journal.");
     return QStringLiteral(
@@ -33,40 +29,40 @@ QString noHistoryYet() {
         "history grows past the week macOS keeps.");
 }
 
-QString recordKicker() {
-    return journal() ? QStringLiteral("journal record \u00B7 ") : QStringLiteral("pmset record \u00B7 ");
+QString recordKicker(const DataSources& sources) {
+    return sources.journal ? QStringLiteral("journal record \u00B7 ")
+                           : QStringLiteral("pmset record \u00B7 ");
 }
 
-QString showRecord() {
-    return journal() ? QStringLiteral("Show what the journal recorded")
-                     : QStringLiteral("Show what pmset recorded");
+QString showRecord(const DataSources& sources) {
+    return sources.journal ? QStringLiteral("Show what the journal recorded")
+                           : QStringLiteral("Show what pmset recorded");
 }
 
-QString liveFootnote() {
-    const QString source = LogSources::named().logind ? QStringLiteral("logind’s inhibitor locks")
-                                                      : QStringLiteral("pmset -g assertions");
+QString liveFootnote(const DataSources& sources) {
+    const QString source =
+        sources.logind ? QStringLiteral("logind’s inhibitor locks") : QStringLiteral("pmset -g assertions");
     return QStringLiteral("Read from ") + source +
            QStringLiteral(
                " every 30 seconds. Quitting asks the app to close normally, so it can save your work "
                "first.");
 }
 
-QString nightWindowNote() {
-    return journal() ? QStringLiteral("Dormio reads this window of each night from the system journal.")
-                     : QStringLiteral("Dormio reads this window of each night from macOS’s power log.");
+QString nightWindowNote(const DataSources& sources) {
+    return sources.journal ? QStringLiteral("Dormio reads this window of each night from the system journal.")
+                           : QStringLiteral("Dormio reads this window of each night from macOS’s power log.");
 }
 
-QString energyNote() {
+QString energyNote(const DataSources& sources) {
     return QStringLiteral("Per-app numbers are estimates and only cover time when Dormio was running. Sleep, "
                           "wakes and what kept it up come from ") +
-           (journal() ? QStringLiteral("the system journal") : QStringLiteral("macOS’s own log")) +
+           (sources.journal ? QStringLiteral("the system journal") : QStringLiteral("macOS’s own log")) +
            QStringLiteral(" and work regardless.");
 }
 
-QString privacyNote() {
-    const DataSources named = LogSources::named();
+QString privacyNote(const DataSources& sources) {
     const QString reads =
-        named.journal || named.logind
+        sources.journal || sources.logind
             ? QStringLiteral("the system journal, UPower’s history, logind’s inhibitor locks")
             : QStringLiteral("pmset output");
     return QStringLiteral("Everything stays on this Mac. Dormio only reads ") + reads +
@@ -74,9 +70,10 @@ QString privacyNote() {
                " and process counters; it never changes power settings and needs no admin password.");
 }
 
-QString welcomeReads() {
+QString welcomeReads(const DataSources& sources) {
     return QStringLiteral("Dormio reads ") +
-           (journal() ? QStringLiteral("the system journal") : QStringLiteral("macOS’s own power log")) +
+           (sources.journal ? QStringLiteral("the system journal")
+                            : QStringLiteral("macOS’s own power log")) +
            QStringLiteral(
                " and draws each night as a trace: when it slept, every time it woke, and what kept it "
                "up.");

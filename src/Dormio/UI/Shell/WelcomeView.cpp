@@ -117,8 +117,8 @@ void WelcomeView::showStep() {
 QWidget* WelcomeView::page(int step) {
     switch (step) {
     case 0:
-        return new WelcomePage(QStringLiteral("What your Mac did overnight"), SourceTexts::welcomeReads(),
-                               WelcomeArt::sampleNight());
+        return new WelcomePage(QStringLiteral("What your Mac did overnight"),
+                               SourceTexts::welcomeReads(store_.dataSources()), WelcomeArt::sampleNight());
     case 1:
         return new WelcomePage(
             QStringLiteral("Four levels, one line"),

@@ -1,0 +1,192 @@
+// The texts that say where the data comes from, as each kind of store names its sources: the sample data,
+// the fixture files, the real Linux platform and a test's fakes; and the pages that show them following a
+// store whose sources change.
+#include "Dormio/Core/DemoData.h"
+#include "Dormio/UI/Kit/Buttons.h"
+#include "Dormio/UI/Kit/Text.h"
+#include "Dormio/UI/Pages/MomentRow.h"
+#include "Dormio/UI/Pages/MomentsLog.h"
+#include "Dormio/UI/Pages/NightBody.h"
+#include "Dormio/UI/Pages/NightPage.h"
+#include "Dormio/UI/Pages/SourceTexts.h"
+#include "FakePlatform.h"
+#include "StoreTests.h"
+
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace dormio::testing {
+namespace {
+
+struct SourceText {
+    const char* what;
+    std::function<QString(const DataSources&)> text;
+    const char* macWords;
+    const char* linuxWords;
+};
+
+const SourceText sourceTexts[] = {
+    {"loading kicker", SourceTexts::loadingKicker, "Reading pmset -g log", "Reading the system journal"},
+    {"loading line", SourceTexts::loadingLine, "Reading your Mac’s power log…",
+     "Reading your Mac’s system journal…"},
+    {"empty night", [](const DataSources& s) { return SourceTexts::noNightsYet(s, "23:00", "07:00"); },
+     "macOS keeps about a week of sleep history. Once your Mac spends a night between 23:00 and 07:00 on "
+     "record, its trace appears here.",
+     "Dormio reads a week of sleep history from the system journal. Once your Mac spends a night between "
+     "23:00 and 07:00 on record, its trace appears here."},
+    {"empty history", SourceTexts::noHistoryYet,
+     "Nights appear here as macOS records them. Dormio also keeps each night it reads, so history grows past "
+     "the week macOS keeps.",
+     "Nights appear here as the system journal records them. Dormio also keeps each night it reads, so "
+     "history grows past the week it reads from the journal."},
+    {"record", SourceTexts::recordKicker, "pmset record · ", "journal record · "},
+    {"record button", SourceTexts::showRecord, "Show what pmset recorded", "Show what the journal recorded"},
+    {"live footnote", SourceTexts::liveFootnote,
+     "Read from pmset -g assertions every 30 seconds. Quitting asks the app to close normally, so it can "
+     "save "
+     "your work first.",
+     "Read from logind’s inhibitor locks every 30 seconds. Quitting asks the app to close normally, so it "
+     "can save your work first."},
+    {"night window", SourceTexts::nightWindowNote,
+     "Dormio reads this window of each night from macOS’s power log.",
+     "Dormio reads this window of each night from the system journal."},
+    {"energy", SourceTexts::energyNote,
+     "Per-app numbers are estimates and only cover time when Dormio was running. Sleep, wakes and what kept "
+     "it up come from macOS’s own log and work regardless.",
+     "Per-app numbers are estimates and only cover time when Dormio was running. Sleep, wakes and what kept "
+     "it up come from the system journal and work regardless."},
+    {"privacy", SourceTexts::privacyNote,
+     "Everything stays on this Mac. Dormio only reads pmset output and process counters; it never changes "
+     "power settings and needs no admin password.",
+     "Everything stays on this Mac. Dormio only reads the system journal, UPower’s history, logind’s "
+     "inhibitor locks and process counters; it never changes power settings and needs no admin password."},
+    {"welcome", SourceTexts::welcomeReads,
+     "Dormio reads macOS’s own power log and draws each night as a trace: when it slept, every time it woke, "
+     "and what kept it up.",
+     "Dormio reads the system journal and draws each night as a trace: when it slept, every time it woke, "
+     "and what kept it up."},
+};
+
+class SourceTextsTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        // The real platform reads pmset where a machine has it, and names it.
+        if (QFileInfo::exists("/usr/bin/pmset")) GTEST_SKIP() << "this machine has pmset";
+    }
+
+    // The real Linux platform: no developer variable names a file.
+    Store& linuxStore() {
+        qunsetenv("DORMIO_LOG_FIXTURE");
+        qunsetenv("DORMIO_ASSERTIONS_FIXTURE");
+        return makeStore(Platform::system());
+    }
+};
+
+// The store's platform names its sources, decided when it is made, and the texts name what it reads: the
+// journal and logind's locks for the Linux layers; the pages' own words for the sample data (a Mac's records
+// and apps), the fixture files and a test's fakes, whose texts are pmset's.
+TEST_F(SourceTextsTest, EachKindOfStoreNamesWhatItReads) {
+    FakePlatform fakes;
+    fakes.log = std::make_shared<FakePowerLog>();
+    fakes.assertions = std::make_shared<FakeAssertions>();
+    const struct {
+        const char* kind;
+        std::function<Store&()> make;
+        bool linux;
+    } stores[] = {
+        {"real Linux platform", [&]() -> Store& { return linuxStore(); }, true},
+        {"sample data",
+         [&]() -> Store& {
+             Store& s = linuxStore();
+             DemoData::apply(s);
+             return s;
+         },
+         false},
+        {"fixture", [&]() -> Store& { return makeStore(Platform::system()); }, false},
+        {"fakes",
+         [&]() -> Store& {
+             qunsetenv("DORMIO_LOG_FIXTURE");
+             qunsetenv("DORMIO_ASSERTIONS_FIXTURE");
+             return makeStore(fakes.platform());
+         },
+         false},
+    };
+    for (const auto& kind : stores) {
+        SCOPED_TRACE(kind.kind);
+        home.set("DORMIO_LOG_FIXTURE", path("power.log"));
+        home.set("DORMIO_ASSERTIONS_FIXTURE", path("assertions.txt"));
+        const Store& store = kind.make();
+        // Made once: the environment after it changes nothing.
+        qunsetenv("DORMIO_LOG_FIXTURE");
+        qputenv("DORMIO_ASSERTIONS_FIXTURE", "assertions.txt");
+        for (const SourceText& c : sourceTexts)
+            EXPECT_EQ(c.text(store.dataSources()), QString::fromUtf8(kind.linux ? c.linuxWords : c.macWords))
+                << c.what;
+    }
+}
+
+// Each developer variable answers for its own source, an empty one too; the sample data names the Mac's
+// sources only while it is shown.
+TEST_F(SourceTextsTest, EachSourceIsNamedOnItsOwnAndTheSampleDataOnlyWhileShown) {
+    qputenv("DORMIO_LOG_FIXTURE", "");
+    qunsetenv("DORMIO_ASSERTIONS_FIXTURE");
+    EXPECT_EQ(makeStore().dataSources(), (DataSources{false, true}));
+    qunsetenv("DORMIO_LOG_FIXTURE");
+    qputenv("DORMIO_ASSERTIONS_FIXTURE", "");
+    EXPECT_EQ(makeStore().dataSources(), (DataSources{true, false}));
+
+    Store& s = linuxStore();
+    QSignalSpy changed(&s, &Store::dataSourcesChanged);
+    s.demoState().setDemo(true);
+    EXPECT_EQ(s.dataSources(), DataSources{});
+    s.demoState().setDemo(false);
+    EXPECT_EQ(s.dataSources(), (DataSources{true, true}));
+    EXPECT_EQ(changed.count(), 2);
+    // Another store showing the sample data leaves this one's words alone.
+    Toast otherToast;
+    Store other(Platform::system(), otherToast);
+    other.demoState().setDemo(true);
+    EXPECT_EQ(s.dataSources(), (DataSources{true, true}));
+}
+
+// The texts of the labels in `widget`, in the order they were made; a kicker's as given, not in capitals.
+QStringList labelTexts(const QWidget& widget) {
+    QStringList texts;
+    for (const QWidget* child : widget.findChildren<QWidget*>())
+        if (const auto* label = dynamic_cast<const Label*>(child)) texts << label->text();
+    return texts;
+}
+
+// A page made before its store shows the sample data says what the store names once it does: the reading
+// placeholder, a moment's button and its record card.
+TEST_F(SourceTextsTest, ThePagesFollowTheirStoresSources) {
+    Store& s = linuxStore();
+    NightPage page(s);
+    ASSERT_EQ(page.showing(), NightPage::Showing::loading);
+    const auto placeholder = [&] { return labelTexts(page).mid(0, 2).join(" / "); };
+    EXPECT_EQ(placeholder(), "Reading the system journal / Reading your Mac’s system journal…");
+    s.demoState().setDemo(true);
+    EXPECT_EQ(placeholder(), "Reading pmset -g log / Reading your Mac’s power log…");
+    s.demoState().setDemo(false);
+    EXPECT_EQ(placeholder(), "Reading the system journal / Reading your Mac’s system journal…");
+
+    s.setNights(DemoData::makeNights());
+    page.resize(1000, 800);
+    page.show();
+    MomentRow* row = page.body()->moments()->rows().front();
+    EXPECT_EQ(row->infoButton()->toolTip(), "Show what the journal recorded");
+    s.demoState().setDemo(true);
+    EXPECT_EQ(row->infoButton()->toolTip(), "Show what pmset recorded");
+    row->setShowInfo(true);
+    ASSERT_TRUE(row->showInfo());
+    const QList<Kicker*> kickers = row->popup()->content()->findChildren<Kicker*>();
+    ASSERT_FALSE(kickers.isEmpty());
+    EXPECT_TRUE(kickers.front()->text().startsWith("pmset record · "))
+        << kickers.front()->text().toStdString();
+    row->setShowInfo(false);
+}
+
+} // namespace
+} // namespace dormio::testing
