@@ -1,6 +1,7 @@
 #include "Dormio/UI/Kit/ControlLook.h"
 
 #include "Dormio/UI/Kit/Buttons.h"
+#include "Dormio/UI/Kit/FocusRing.h"
 #include "Dormio/UI/Kit/Shapes.h"
 #include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Kit/Toggle.h"
@@ -55,10 +56,6 @@ const Font& tabFont() {
 
 bool keyboardFocus(const QStyleOption* option) {
     return (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
-}
-
-void ring(QPainter& painter, const QRectF& frame, qreal radius) {
-    Shapes::strokeInside(painter, frame, radius, Theme::indigo.opacity(0.6), 1.5);
 }
 
 // The push button's look: a dialog's default button filled with the brand, any other quiet.
@@ -178,7 +175,7 @@ public:
         painter->setOpacity(look.opacity);
         Shapes::fill(*painter, frame, Theme::Radius::control, look.fill);
         Shapes::strokeInside(*painter, frame, Theme::Radius::control, look.outline);
-        if (keyboardFocus(option)) ring(*painter, frame, Theme::Radius::control);
+        if (keyboardFocus(option)) FocusRing::stroke(*painter, frame, Theme::Radius::control);
         const QRectF arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
         Symbols::paint(*painter,
                        QRectF(arrow.left(), frame.center().y() - arrowSide / 2, arrowSide, arrowSide),
@@ -223,7 +220,7 @@ private:
         const QRectF frame(option->rect);
         Shapes::fill(*painter, frame, Theme::Radius::control, look.fill);
         Shapes::strokeInside(*painter, frame, Theme::Radius::control, look.outline);
-        if (keyboardFocus(option)) ring(*painter, frame, Theme::Radius::control);
+        if (keyboardFocus(option)) FocusRing::stroke(*painter, frame, Theme::Radius::control);
         painter->restore();
     }
 
@@ -297,7 +294,7 @@ private:
         if (tab->state & State_Selected) {
             Shapes::fill(*painter, card, radius - cardInset, Theme::panel);
             Shapes::strokeInside(*painter, card, radius - cardInset, Theme::ruleStrong);
-            if (keyboardFocus(option)) ring(*painter, card, radius - cardInset);
+            if (keyboardFocus(option)) FocusRing::stroke(*painter, card, radius - cardInset);
         } else if (tab->state & State_MouseOver) {
             Shapes::fill(*painter, card, radius - cardInset, Theme::wash);
         }

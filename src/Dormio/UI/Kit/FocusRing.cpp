@@ -54,6 +54,10 @@ void FocusRing::passFocus(QWidget* to, bool withRing) {
     byKeyboard = was;
 }
 
+void FocusRing::stroke(QPainter& painter, const QRectF& frame, qreal radius) {
+    Shapes::strokeInside(painter, frame, radius, Theme::Ring::color, Theme::Ring::width);
+}
+
 FocusRing::FocusRing(QAbstractButton* button, qreal radius)
     : QWidget(button), button_(button), radius_(radius) {
     watchTabs();
@@ -102,8 +106,8 @@ void FocusRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The indigo line shows on the page; the paper line inside it shows on a control filled with indigo.
-    constexpr qreal line = 1.5;
-    Shapes::strokeInside(painter, rect(), radius_, Theme::indigo.opacity(0.6), line);
+    constexpr qreal line = Theme::Ring::width;
+    stroke(painter, rect(), radius_);
     Shapes::strokeInside(painter, QRectF(rect()).adjusted(line, line, -line, -line),
                          std::max(radius_ - line, 0.0), Theme::paper, 1);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QPainter;
 
 namespace dormio {
 
@@ -18,6 +19,8 @@ public:
     // Moves the keyboard focus to `to`, with the ring when `withRing` (a view passing on the focus that
     // showed one), else without.
     static void passFocus(QWidget* to, bool withRing);
+    // Strokes the ring inside `frame`: for a control that draws its focus itself, in its own picture.
+    static void stroke(QPainter& painter, const QRectF& frame, qreal radius);
 
     bool shown() const { return isVisible(); }
 

@@ -1,5 +1,6 @@
 #include "Dormio/UI/Kit/Switch.h"
 
+#include "Dormio/UI/Kit/FocusRing.h"
 #include "Dormio/UI/Kit/Shapes.h"
 #include "Dormio/UI/Kit/Theme.h"
 
@@ -45,7 +46,7 @@ void Switch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(Theme::white));
     painter.drawEllipse(knob);
-    if (hasFocus()) Shapes::strokeInside(painter, track, radius, Theme::indigo.opacity(0.6), 1.5);
+    if (hasFocus()) FocusRing::stroke(painter, track, radius);
 }
 
 } // namespace dormio

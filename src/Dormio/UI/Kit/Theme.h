@@ -69,6 +69,12 @@ inline constexpr DynamicColor brandIndigo = Color::dynamic(0x3A1C71, 0x3A1C71);
 inline constexpr DynamicColor brandRose = Color::dynamic(0xD76D77, 0xD76D77);
 inline constexpr DynamicColor white = Color::dynamic(0xFFFFFF, 0xFFFFFF);
 
+// The ring round what has the keyboard's focus: a line of this colour and width inside the control's edge.
+namespace Ring {
+inline constexpr DynamicColor color = indigo.opacity(0.6);
+inline constexpr qreal width = 1.5;
+} // namespace Ring
+
 // The appearance the app draws in: the one a developer mode or a test forced, else the desktop's.
 Appearance appearance();
 // Forces an appearance, or with nothing follows the desktop again. A change repaints every widget,

@@ -1,5 +1,6 @@
 #include "Dormio/UI/Kit/Toggle.h"
 
+#include "Dormio/UI/Kit/FocusRing.h"
 #include "Dormio/UI/Kit/Shapes.h"
 #include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Kit/Theme.h"
@@ -46,7 +47,7 @@ void Toggle::paintBox(QPainter& painter, const QRectF& box, bool checked, bool f
     }
     if (focused) {
         const QRectF ring = box.adjusted(-ringGap, -ringGap, ringGap, ringGap);
-        Shapes::strokeInside(painter, ring, boxRadius + ringGap, Theme::indigo.opacity(0.6), 1.5);
+        FocusRing::stroke(painter, ring, boxRadius + ringGap);
     }
     painter.restore();
 }
