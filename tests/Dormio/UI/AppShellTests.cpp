@@ -118,6 +118,8 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include "Dormio/UI/Shell/SettingsWindow.h"
 #include "Dormio/UI/Shell/TrayIcon.h"
 #include "Dormio/UI/Shell/WelcomeView.h"
+#include "KitTest.h"
+#include "OstrelKit/Ostrel.h"
 #include "StoreTests.h"
 
 #include <QAction>
@@ -170,6 +172,15 @@ TEST_F(AppShellTest, TheMainWindowIsTitledByItsPage) {
     EXPECT_GE(window->height(), 680);
     store->go(Page::battery);
     EXPECT_EQ(window->windowTitle(), "Battery");
+}
+
+// The kit's windows take the brand from the launch: the theme's own two colours, the same in either
+// appearance.
+TEST_F(AppShellTest, TheLaunchHandsTheKitTheThemesBrandColours) {
+    const test::AppearanceScope dark(Appearance::dark);
+    auto app = makeApp();
+    app->launch();
+    EXPECT_EQ(Ostrel::brand(), (QList<QColor>{QColor(Theme::brandIndigo), QColor(Theme::brandRose)}));
 }
 
 TEST_F(AppShellTest, ClosingTheLastWindowLeavesTheApplicationRunning) {

@@ -1,6 +1,7 @@
 #include "Dormio/UI/Shell/DormioApp.h"
 
 #include "Dormio/Core/Store.h"
+#include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Shell/AboutBox.h"
 #include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
@@ -14,10 +15,6 @@
 #include <QSystemTrayIcon>
 
 namespace dormio {
-
-QList<QColor> DormioApp::brandColours() {
-    return {QColor(0x3A, 0x1C, 0x71), QColor(0xD7, 0x6D, 0x77)};
-}
 
 DormioApp::DormioApp(Store& store, QObject* parent)
     : QObject(parent), store_(store), tray_(new TrayIcon(store, this)) {
@@ -44,7 +41,9 @@ DormioApp::~DormioApp() {
 }
 
 void DormioApp::launch() {
-    Ostrel::start(brandColours());
+    // The brand is the same in both appearances.
+    Ostrel::start(
+        {Theme::brandIndigo.resolve(Appearance::light), Theme::brandRose.resolve(Appearance::light)});
     main_->show();
 }
 

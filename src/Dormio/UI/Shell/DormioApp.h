@@ -6,8 +6,6 @@
 #include "Dormio/UI/Shell/AboutBox.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 
-#include <QColor>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -20,9 +18,6 @@ class TrayIcon;
 class DormioApp : public QObject {
     Q_OBJECT
 public:
-    // The kit's two brand colours, in order.
-    static QList<QColor> brandColours();
-
     // Makes the windows and the menu bar extra; closing the last window does not end the application.
     explicit DormioApp(Store& store, QObject* parent = nullptr);
     ~DormioApp() override;
