@@ -11,6 +11,7 @@ class QWidget;
 
 namespace dormio::KitStyle {
 
+inline constexpr int title = 18;
 inline constexpr int body = 13;
 inline constexpr int callout = 12;
 inline constexpr int caption = 10;

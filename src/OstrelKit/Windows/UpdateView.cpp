@@ -72,7 +72,7 @@ UpdateView::UpdateView(Updater& updater, QWidget* parent)
       detailScroll_(new QScrollArea(this)), detail_(centredLabel(nullptr)), note_(centredLabel(this)),
       progress_(new QProgressBar(this)), later_(new QPushButton(QStringLiteral("Later"), this)),
       primary_(new QPushButton(this)) {
-    title_->setFont(KitStyle::font(18, true));
+    title_->setFont(KitStyle::font(KitStyle::title, true));
     note_->setFont(KitStyle::font(KitStyle::caption));
     detailScroll_->setWidget(detail_);
     detailScroll_->setWidgetResizable(true);

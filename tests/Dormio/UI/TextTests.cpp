@@ -138,8 +138,8 @@ TEST(Label, ANumericChangeRollsWhileShownUnlessMotionIsReduced) {
 TEST(Font, AFiguresNarrowSpaceTakesANarrowAdvance) {
     for (const qreal pixels : {11.0, 11.5, 17.0}) {
         SCOPED_TRACE(pixels);
-        const Font mono = Theme::systemFont(pixels, QFont::Medium, true);
-        const Font system = Theme::systemFont(pixels, QFont::Medium);
+        const Font mono(pixels, QFont::Medium, Font::Design::monospaced);
+        const Font system(pixels, QFont::Medium);
         const qreal narrow = mono.width(QStringLiteral("89\u202F%")) - mono.width(QStringLiteral("89%"));
         EXPECT_NEAR(narrow, system.width(QStringLiteral("\u202F")), 0.01);
         EXPECT_LT(narrow, 0.5 * mono.width(QStringLiteral("0")));
@@ -185,7 +185,7 @@ QRect inkOf(const Font& font, const QString& text) {
 TEST(Font, AFiguresMinusIsAsWideAsThePlusAndOnItsBar) {
     for (const qreal pixels : {11.5, 12.5, 17.0}) {
         SCOPED_TRACE(pixels);
-        const Font mono = Theme::systemFont(pixels, QFont::Medium, true);
+        const Font mono(pixels, QFont::Medium, Font::Design::monospaced);
         const QRect minus = inkOf(mono, QStringLiteral("\u2212"));
         const QRect plus = inkOf(mono, QStringLiteral("+"));
         const QRect hyphen = inkOf(mono, QStringLiteral("-"));

@@ -1,16 +1,10 @@
 #include "Dormio/UI/Charts/ChartPainting.h"
 
-#include "Dormio/UI/Kit/Theme.h"
-
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
 
 namespace dormio::Charts {
-
-Font labelFont(qreal pixels, QFont::Weight weight) {
-    return Theme::systemFont(pixels, weight, true);
-}
 
 QRectF labelBox(const Font& font, const ChartLabel& label) {
     const QSizeF size(font.width(label.text), font.height());

@@ -18,9 +18,6 @@ class QPainter;
 
 namespace dormio::Charts {
 
-// The charts' labels: the system face's monospaced design at a fixed size.
-Font labelFont(qreal pixels, QFont::Weight weight);
-
 // The label's box, as wide as its text and as high as the font's line, its anchored point on the label's
 // point.
 QRectF labelBox(const Font& font, const ChartLabel& label);

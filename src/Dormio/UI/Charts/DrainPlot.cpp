@@ -104,8 +104,7 @@ QRectF medianBacking(const Charts::ChartLabel& label) {
 }
 
 const Font& font() {
-    static const Font face = Charts::labelFont(9, QFont::Normal);
-    return face;
+    return Theme::Typo::captionSmall();
 }
 
 void paint(QPainter& painter, QSizeF size, const std::vector<Drain>& drains, const CanvasPalette& palette) {

@@ -67,13 +67,11 @@ Geometry geometry(int64_t value, bool calibrated, double width) {
 }
 
 const Font& tickFont() {
-    static const Font face = Charts::labelFont(9.5, QFont::Normal);
-    return face;
+    return Theme::Typo::caption();
 }
 
 const Font& zoneFont() {
-    static const Font face = Charts::labelFont(8.5, QFont::Medium);
-    return face;
+    return Theme::Typo::captionTiny();
 }
 
 void paint(QPainter& painter, QSizeF size, int64_t value, bool calibrated, const CanvasPalette& palette) {

@@ -51,8 +51,8 @@ double x(double value, bool calibrated, double width);
 
 Geometry geometry(int64_t value, bool calibrated, double width);
 
-const Font& tickFont(); // 9.5 px monospaced
-const Font& zoneFont(); // 8.5 px medium monospaced
+const Font& tickFont();
+const Font& zoneFont();
 
 void paint(QPainter& painter, QSizeF size, int64_t value, bool calibrated, const CanvasPalette& palette);
 

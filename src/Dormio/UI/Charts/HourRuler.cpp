@@ -49,8 +49,7 @@ std::vector<Tick> ticks(Date start, double span, QSizeF size, const Calendar& ca
 }
 
 const Font& font() {
-    static const Font face = Charts::labelFont(9.5, QFont::Normal);
-    return face;
+    return Theme::Typo::caption();
 }
 
 void paint(QPainter& painter, QSizeF size, Date start, double span, const CanvasPalette& palette) {

@@ -29,18 +29,6 @@ const char* laneLabel(PowerState state) {
     return "";
 }
 
-struct Fonts {
-    Font lane = Charts::labelFont(9.5, QFont::Medium);
-    Font hour = Charts::labelFont(9.5, QFont::Normal);
-    Font small = Charts::labelFont(9, QFont::Normal); // wake moments and the battery's scale
-    Font caption = Charts::labelFont(8.5, QFont::Medium);
-};
-
-const Fonts& fonts() {
-    static const Fonts made;
-    return made;
-}
-
 void paintLanes(QPainter& painter, const QRectF& plot, const CanvasPalette& palette) {
     QPen guide = Shapes::pen(palette.rule, 1);
     guide.setDashPattern({1, 3});
@@ -49,7 +37,7 @@ void paintLanes(QPainter& painter, const QRectF& plot, const CanvasPalette& pale
         painter.setPen(guide);
         painter.drawLine(QLineF(plot.left(), y, plot.right(), y));
         drawLabel(
-            painter, fonts().lane, state == PowerState::asleep ? palette.ink2 : palette.ink3,
+            painter, Theme::Typo::captionStrong(), state == PowerState::asleep ? palette.ink2 : palette.ink3,
             {QString::fromUtf8(laneLabel(state)), {plot.left() - 12, y}, Charts::Anchor::trailingCentre});
         painter.setPen(Shapes::pen(palette.ruleStrong, 1));
         painter.drawLine(QLineF(plot.left() - 6, y, plot.left() - 1, y));
@@ -71,7 +59,7 @@ void paintAxis(QPainter& painter, const NightScale& scale, qreal canvasWidth, co
     for (const HourMark& mark : hourMarks(scale, hours, canvasWidth)) {
         painter.setPen(Shapes::pen(palette.rule, 1));
         painter.drawLine(QLineF(mark.x, plot.top(), mark.x, axis + 6));
-        if (mark.label) drawLabel(painter, fonts().hour, palette.ink3, *mark.label);
+        if (mark.label) drawLabel(painter, Theme::Typo::caption(), palette.ink3, *mark.label);
     }
 }
 
@@ -103,7 +91,7 @@ void paintWakeMoments(QPainter& painter, const NightScale& scale, qreal canvasWi
     std::vector<QLineF> ticks;
     for (const WakeMark& mark : wakeMarks(scale, canvasWidth)) {
         ticks.emplace_back(mark.x, scale.plot.top() - 9, mark.x, scale.plot.top() - 2);
-        if (mark.label) drawLabel(painter, fonts().small, palette.ink2, *mark.label);
+        if (mark.label) drawLabel(painter, Theme::Typo::captionSmall(), palette.ink2, *mark.label);
     }
     painter.strokePath(Charts::pathOf(ticks), Shapes::pen(palette.rose, 1.5));
 }
@@ -128,8 +116,8 @@ void paintBattery(QPainter& painter, const NightScale& scale, const CanvasPalett
     painter.setPen(Shapes::pen(palette.ruleStrong, 1));
     painter.drawLine(marks.bar);
     for (const Charts::ChartLabel& label : marks.scaleLabels)
-        drawLabel(painter, fonts().small, palette.ink3, label);
-    drawLabel(painter, fonts().caption, palette.ink3, marks.caption);
+        drawLabel(painter, Theme::Typo::captionSmall(), palette.ink3, label);
+    drawLabel(painter, Theme::Typo::captionTiny(), palette.ink3, marks.caption);
 }
 
 } // namespace

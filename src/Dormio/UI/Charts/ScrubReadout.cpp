@@ -20,23 +20,6 @@ constexpr qreal wordGap = 8;
 constexpr qreal holderWidth = 260;
 constexpr qreal cornerRadius = 6;
 
-const Font& timeFont() {
-    static const Font font = Theme::systemFont(11.5, QFont::DemiBold, true);
-    return font;
-}
-const Font& stateFont() {
-    static const Font font = Theme::systemFont(10, QFont::Medium, true).withTracking(0.6);
-    return font;
-}
-const Font& chargeFont() {
-    static const Font font = Theme::systemFont(11, QFont::Normal, true);
-    return font;
-}
-const Font& holderFont() {
-    static const Font font = Theme::systemFont(10, QFont::Normal, true);
-    return font;
-}
-
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -48,8 +31,8 @@ struct Word {
 };
 
 std::vector<Word> firstLine(const Text& text) {
-    std::vector<Word> words{{timeFont(), text.time}, {stateFont(), text.state}};
-    if (text.charge) words.push_back({chargeFont(), *text.charge});
+    std::vector<Word> words{{Theme::Typo::timeStrong(), text.time}, {Theme::Typo::caps(), text.state}};
+    if (text.charge) words.push_back({Theme::Typo::detail(), *text.charge});
     return words;
 }
 
@@ -87,9 +70,9 @@ Box layout(const ScrubReading& reading) {
         height += lineGap + Theme::Typo::small().height();
     }
     if (box.text.holder) {
-        box.holderShown = holderFont().elided(*box.text.holder, Qt::ElideMiddle, holderWidth);
-        width = std::max(width, std::min(holderFont().width(box.holderShown), holderWidth));
-        height += lineGap + holderFont().height();
+        box.holderShown = Theme::Typo::fine().elided(*box.text.holder, Qt::ElideMiddle, holderWidth);
+        width = std::max(width, std::min(Theme::Typo::fine().width(box.holderShown), holderWidth));
+        height += lineGap + Theme::Typo::fine().height();
     }
     box.size = QSizeF(width + 2 * marginX, height + 2 * marginY);
     return box;
@@ -121,8 +104,9 @@ void paint(QPainter& painter, QPointF topLeft, const Box& box, const CanvasPalet
     }
     if (box.text.holder) {
         painter.setPen(palette.ink3);
-        holderFont().draw(painter, QPointF(frame.left() + marginX, y + lineGap + holderFont().ascent()),
-                          box.holderShown);
+        Theme::Typo::fine().draw(painter,
+                                 QPointF(frame.left() + marginX, y + lineGap + Theme::Typo::fine().ascent()),
+                                 box.holderShown);
     }
 }
 

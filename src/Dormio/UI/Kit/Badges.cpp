@@ -35,9 +35,8 @@ Tag::Tag(const QString& text, DynamicColor color, QWidget* parent)
     setAccessibleName(text);
 }
 
-Font Tag::font() {
-    static const Font font(10, QFont::Medium, Font::Design::monospaced);
-    return font;
+const Font& Tag::font() {
+    return Theme::Typo::kicker();
 }
 
 void Tag::setText(const QString& text) {
@@ -61,9 +60,8 @@ KeyCap::KeyCap(const QString& key, QWidget* parent) : QWidget(parent), key_(key)
     setAccessibleName(shownKey());
 }
 
-Font KeyCap::font() {
-    static const Font font(11.5, QFont::Medium, Font::Design::monospaced);
-    return font;
+const Font& KeyCap::font() {
+    return Theme::Typo::figureMini();
 }
 
 QString KeyCap::shownKey() const {

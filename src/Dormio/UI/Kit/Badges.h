@@ -16,7 +16,7 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     QSize sizeHint() const override;
-    static Font font(); // 10 px, medium, monospaced
+    static const Font& font();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,7 +33,7 @@ public:
     const QString& key() const { return key_; }
     QString shownKey() const;
     QSize sizeHint() const override;
-    static Font font(); // 11.5 px, medium, monospaced
+    static const Font& font();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,7 +10,7 @@
 namespace dormio {
 
 PrimaryButtonStyle::operator ButtonStyle() const {
-    ButtonStyle style{Font(large ? 13 : 12.5, QFont::Medium)};
+    ButtonStyle style{large ? Theme::Typo::bodyStrong() : Theme::Typo::controlProminent()};
     style.label = style.labelHover = Theme::white;
     style.fill = style.fillHover = Theme::brandIndigo;
     style.fillPressed = Theme::brandIndigo.opacity(0.82);
@@ -23,7 +23,7 @@ PrimaryButtonStyle::operator ButtonStyle() const {
 }
 
 QuietButtonStyle::operator ButtonStyle() const {
-    ButtonStyle style{Font(large ? 13 : 12, QFont::Medium)};
+    ButtonStyle style{large ? Theme::Typo::bodyStrong() : Theme::Typo::control()};
     style.label = style.labelHover = tint;
     style.fill = clear;
     style.fillHover = Theme::wash;

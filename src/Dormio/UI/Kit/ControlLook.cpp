@@ -49,11 +49,6 @@ const ButtonStyle& primary() {
     return style;
 }
 
-const Font& tabFont() {
-    static const Font font(12, QFont::Medium);
-    return font;
-}
-
 bool keyboardFocus(const QStyleOption* option) {
     return (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
 }
@@ -305,7 +300,7 @@ private:
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (!tab) return;
         const bool chosen = tab->state & State_Selected;
-        const Font& font = tabFont();
+        const Font& font = Theme::Typo::control();
         const QSize icon = tab->icon.isNull() ? QSize() : tab->iconSize;
         const qreal gap = icon.isEmpty() ? 0 : 6;
         const QRectF area(option->rect);
@@ -352,7 +347,7 @@ void adopt(QComboBox* menu) {
 void adopt(QTabBar* tabs) {
     tabs->setStyle(lookStyle());
     tabs->setAttribute(Qt::WA_Hover);
-    tabs->setFont(tabFont());
+    tabs->setFont(Theme::Typo::control());
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
 }

@@ -12,9 +12,8 @@ SectionHeader::SectionHeader(const QString& title, const std::optional<QString>&
     setAccessibleName(title);
 }
 
-Font SectionHeader::noteFont() {
-    static const Font font(10.5, QFont::Normal, Font::Design::monospaced);
-    return font;
+const Font& SectionHeader::noteFont() {
+    return Theme::Typo::note();
 }
 
 void SectionHeader::setNote(const std::optional<QString>& note) {

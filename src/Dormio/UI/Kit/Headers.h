@@ -26,7 +26,7 @@ public:
     QSize minimumSizeHint() const override;
 
     static constexpr qreal minimumGap = Theme::Space::s;
-    static Font noteFont(); // 10.5 px, monospaced
+    static const Font& noteFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -227,8 +227,7 @@ QWidget* twoLines(QWidget* first, QWidget* second) {
 }
 
 Label* word(const QString& text, const QString& tooltip) {
-    static const Font font = Theme::systemFont(10, QFont::Normal, true);
-    auto* word = new Label(text, font, Theme::ink3);
+    auto* word = new Label(text, Theme::Typo::fine(), Theme::ink3);
     word->setToolTip(tooltip);
     return word;
 }

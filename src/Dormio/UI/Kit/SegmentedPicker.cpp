@@ -14,11 +14,6 @@ namespace {
 constexpr qreal pickerHeight = 24;
 constexpr qreal inset = 2; // between the frame and the raised card
 
-const Font& labelFont() {
-    static const Font font(12, QFont::Medium);
-    return font;
-}
-
 } // namespace
 
 SegmentedPicker::SegmentedPicker(std::vector<Option> options, qreal width, QWidget* parent)
@@ -67,7 +62,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
             Shapes::fill(painter, card, Theme::Radius::control - inset, Theme::wash);
         }
         const QString& text = options_[i].label;
-        const Font& font = labelFont();
+        const Font& font = Theme::Typo::control();
         const QPointF origin(area.center().x() - font.width(text) / 2,
                              area.center().y() + (font.ascent() - font.descent()) / 2);
         painter.setPen(QColor(chosen ? Theme::ink : Theme::ink2));

@@ -206,56 +206,6 @@ void drawAsActive(QWidget* window) {
         child->update();
 }
 
-Font systemFont(qreal pixels, std::optional<QFont::Weight> weight, bool monospaced) {
-    return Font(pixels, weight, monospaced ? Font::Design::monospaced : Font::Design::standard);
-}
-
-namespace Typo {
-
-namespace {
-constexpr auto mono = Font::Design::monospaced;
-} // namespace
-
-// Created once, on first use; `body` and `small` carry no weight so the face's default applies.
-const Font& title() {
-    static const Font font(22, QFont::DemiBold);
-    return font;
-}
-const Font& lede() {
-    static const Font font(18, QFont::Normal);
-    return font;
-}
-const Font& body() {
-    static const Font font(13);
-    return font;
-}
-const Font& bodyStrong() {
-    static const Font font(13, QFont::Medium);
-    return font;
-}
-const Font& small() {
-    static const Font font(11.5);
-    return font;
-}
-const Font& figure() {
-    static const Font font(17, QFont::Medium, mono);
-    return font;
-}
-const Font& figureSmall() {
-    static const Font font(12.5, QFont::Medium, mono);
-    return font;
-}
-const Font& time() {
-    static const Font font(11.5, QFont::Normal, mono);
-    return font;
-}
-const Font& kicker() {
-    static const Font font(10, QFont::Medium, mono);
-    return font;
-}
-
-} // namespace Typo
-
 } // namespace Theme
 
 } // namespace dormio

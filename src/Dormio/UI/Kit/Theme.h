@@ -90,20 +90,44 @@ bool drawsAsActive(const QWidget& widget);
 // From now on `window` draws as active; it repaints at once. Every other window keeps its own answer.
 void drawAsActive(QWidget* window);
 
-// The system face (Inter, or JetBrains Mono for the monospaced design) at a size in pixels; without a
-// weight the face's own default applies.
-Font systemFont(qreal pixels, std::optional<QFont::Weight> weight = std::nullopt, bool monospaced = false);
-
+// The type every view sets its text in: the system face (Inter, or JetBrains Mono for the monospaced design)
+// at a size in pixels, with a weight (none: the face's own default) and for a few a letter tracking. Each is
+// made on first use and kept.
 namespace Typo {
-const Font& title();
-const Font& lede();
-const Font& body();
-const Font& bodyStrong();
-const Font& small();
-const Font& figure();
-const Font& figureSmall();
-const Font& time();
-const Font& kicker();
+// The scale every page shares.
+const Font& title();       // 22 semibold
+const Font& lede();        // 18 regular
+const Font& body();        // 13
+const Font& bodyStrong();  // 13 medium
+const Font& small();       // 11.5
+const Font& figure();      // 17 medium monospaced
+const Font& figureSmall(); // 12.5 medium monospaced
+const Font& time();        // 11.5 regular monospaced
+const Font& kicker();      // 10 medium monospaced
+
+// The rest of the app's type, each named for what it sets.
+const Font& heading();          // 13 semibold: the menu bar window's title
+const Font& control();          // 12 medium: a small button, a tab, a picker's segment, a pill
+const Font& controlProminent(); // 12.5 medium: a small filled button
+const Font& symbol();           // 12 semibold: the toast's symbol beside its text
+const Font& sectionLabel();     // 11 semibold: the heading of a group of sidebar rows
+const Font& figureLarge();      // 34 medium monospaced: the battery's charge
+const Font& figureCompact();    // 12 medium monospaced: how long a holder held on
+const Font& figureMini();       // 11.5 medium monospaced: a key cap, an app's share of the energy
+const Font& summary();          // 12 regular monospaced: the menu bar's line of a night's figures
+const Font& timeStrong();       // 11.5 semibold monospaced: the time under the trace's cursor
+const Font& detail();           // 11 regular monospaced: a duration, a reading or a date beside a row
+const Font& detailStrong();     // 11 medium monospaced: the moments log's own button
+const Font& detailBold();       // 11 semibold monospaced: a count on a badge, a tall row's chosen date
+const Font& note();             // 10.5 regular monospaced: a section's note, a raw record, a footnote
+const Font& caps();             // 10 medium monospaced, tracked 0.6: a state's name in capitals
+const Font& fine();             // 10 regular monospaced: the holder under the cursor, a system holder's word
+const Font& caption();          // 9.5 regular monospaced: hours on rulers and charts, a short row's date
+const Font& captionStrong();    // 9.5 medium monospaced: the trace's lane names
+const Font& captionBold();      // 9.5 semibold monospaced: a short row's chosen date
+const Font& legend();           // 9.5 medium monospaced, tracked 0.5: a legend's keys in capitals
+const Font& captionSmall();     // 9 regular monospaced: a chart's smallest labels
+const Font& captionTiny();      // 8.5 medium monospaced: a chart's zone names and captions
 } // namespace Typo
 
 namespace Space {

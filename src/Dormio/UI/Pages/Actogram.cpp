@@ -33,10 +33,8 @@ const Font& figureFont() {
 }
 
 const Font& dateFace(bool tall, bool highlighted) {
-    static const std::array<Font, 4> faces{
-        Theme::systemFont(9.5, QFont::Normal, true), Theme::systemFont(9.5, QFont::DemiBold, true),
-        Theme::systemFont(11, QFont::Normal, true), Theme::systemFont(11, QFont::DemiBold, true)};
-    return faces[(tall ? 2 : 0) + (highlighted ? 1 : 0)];
+    if (tall) return highlighted ? Theme::Typo::detailBold() : Theme::Typo::detail();
+    return highlighted ? Theme::Typo::captionBold() : Theme::Typo::caption();
 }
 
 // The column titles over the figures, placed in the same boxes as every row's values.
@@ -264,16 +262,6 @@ constexpr qreal legendTop = Theme::Space::s;
 constexpr qreal swatchHeight = 10;
 constexpr qreal swatchGap = 6;
 
-const Font& legendFont() {
-    static const Font font(9.5, QFont::Medium, Font::Design::monospaced, 0.5);
-    return font;
-}
-
-const Font& markFont() {
-    static const Font font(9.5, QFont::Normal, Font::Design::monospaced);
-    return font;
-}
-
 const QString lastNight = QStringLiteral("\u25C2 last night");
 
 } // namespace
@@ -292,10 +280,10 @@ ActogramLegend::ActogramLegend(QWidget* parent) : QWidget(parent) {
 }
 
 QSize ActogramLegend::sizeHint() const {
-    qreal width = markFont().width(lastNight);
+    qreal width = Theme::Typo::caption().width(lastNight);
     for (const Item& item : items())
-        width += item.width + swatchGap + legendFont().width(item.text.toUpper()) + Theme::Space::l;
-    const qreal height = legendTop + std::max(swatchHeight, legendFont().height());
+        width += item.width + swatchGap + Theme::Typo::legend().width(item.text.toUpper()) + Theme::Space::l;
+    const qreal height = legendTop + std::max(swatchHeight, Theme::Typo::legend().height());
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
@@ -306,18 +294,18 @@ QSize ActogramLegend::minimumSizeHint() const {
 void ActogramLegend::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const qreal middle = legendTop + (height() - legendTop) / 2;
-    const qreal baseline = middle + (legendFont().ascent() - legendFont().descent()) / 2;
+    const qreal baseline = middle + (Theme::Typo::legend().ascent() - Theme::Typo::legend().descent()) / 2;
     qreal x = 0;
     painter.setPen(QColor(Theme::ink3));
     for (const Item& item : items()) {
         painter.fillRect(QRectF(x, middle - swatchHeight / 2, item.width, swatchHeight), item.swatch);
         x += item.width + swatchGap;
         const QString shown = item.text.toUpper();
-        legendFont().draw(painter, QPointF(x, baseline), shown);
-        x += legendFont().width(shown) + Theme::Space::l;
+        Theme::Typo::legend().draw(painter, QPointF(x, baseline), shown);
+        x += Theme::Typo::legend().width(shown) + Theme::Space::l;
     }
-    const qreal markX = std::max(x, width() - markFont().width(lastNight));
-    markFont().draw(painter, QPointF(markX, baseline), lastNight);
+    const qreal markX = std::max(x, width() - Theme::Typo::caption().width(lastNight));
+    Theme::Typo::caption().draw(painter, QPointF(markX, baseline), lastNight);
 }
 
 } // namespace dormio

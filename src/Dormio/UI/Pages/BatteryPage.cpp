@@ -20,11 +20,6 @@ namespace dormio {
 
 namespace {
 
-const Font& figureFont() {
-    static const Font font = Theme::systemFont(34, QFont::Medium, true);
-    return font;
-}
-
 QWidget* stackOf(QBoxLayout* layout) {
     auto* box = new QWidget;
     box->setLayout(layout);
@@ -95,7 +90,7 @@ void BatteryPage::clearBody() {
 }
 
 void BatteryPage::buildBatteryCards() {
-    figure_ = new Label(QString(), figureFont(), Theme::ink);
+    figure_ = new Label(QString(), Theme::Typo::figureLarge(), Theme::ink);
     figure_->setTransition(TextTransition::numeric, Motion::standardOrReduced());
     word_ = new Label(QString(), Theme::Typo::lede(), Theme::ink);
     line_ = new Label(QString(), Theme::Typo::body(), Theme::ink2);
@@ -107,8 +102,8 @@ void BatteryPage::buildBatteryCards() {
     words->addWidget(word_);
     words->addWidget(line_);
     QWidget* wordsBox = stackOf(words);
-    words->setContentsMargins(0, int(std::lround(figureFont().ascent() - Theme::Typo::lede().ascent())), 0,
-                              0);
+    words->setContentsMargins(
+        0, int(std::lround(Theme::Typo::figureLarge().ascent() - Theme::Typo::lede().ascent())), 0, 0);
 
     auto* reading = new QHBoxLayout;
     reading->setSpacing(int(Theme::Space::l));

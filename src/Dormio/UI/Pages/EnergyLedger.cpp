@@ -46,8 +46,7 @@ QWidget* row(const EnergyShare& share, double largest) {
     line->addWidget(name, 1, Qt::AlignVCenter);
     line->addSpacing(6 - line->spacing());
     line->addWidget(new ShareBar(energyBarWidth(share.share, largest)), 0, Qt::AlignVCenter);
-    static const Font figure = Theme::systemFont(11.5, QFont::Medium, true);
-    auto* label = new Label(text(share.label()), figure, Theme::ink);
+    auto* label = new Label(text(share.label()), Theme::Typo::figureMini(), Theme::ink);
     label->setAlignment(Qt::AlignTrailing);
     label->setFixedWidth(62);
     line->addWidget(label, 0, Qt::AlignVCenter);

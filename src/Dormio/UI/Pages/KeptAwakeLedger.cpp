@@ -42,15 +42,13 @@ QWidget* reasonCell(const KeptAwakeRow& row) {
     const QString detail = row.entry.detail.empty() ? QStringLiteral("\u2014") : quoted(row.entry.detail);
     auto* first = new Label(detail, Theme::Typo::small(), Theme::ink2);
     first->setElide(Qt::ElideMiddle);
-    static const Font typeFont = Theme::systemFont(9.5, QFont::Normal, true);
-    auto* second = new Label(text(row.entry.type), typeFont, Theme::ink3);
+    auto* second = new Label(text(row.entry.type), Theme::Typo::caption(), Theme::ink3);
     second->setElide(Qt::ElideRight);
     return LedgerCells::twoLines(first, second);
 }
 
 QWidget* heldCell(const KeptAwakeRow& row) {
-    static const Font font = Theme::systemFont(12, QFont::Medium, true);
-    return new Label(heldFor(row), font, Theme::ink);
+    return new Label(heldFor(row), Theme::Typo::figureCompact(), Theme::ink);
 }
 
 } // namespace

@@ -59,8 +59,7 @@ QWidget* processCell(const LiveRow& row) {
 QWidget* reasonCell(const LiveAssertion& assertion) {
     auto* type = new Label(qs(assertion.friendlyType()), Theme::Typo::small(),
                            assertion.isNoteworthy() ? Theme::rose : Theme::ink2);
-    static const Font detailFont = Theme::systemFont(9.5, QFont::Normal, true);
-    auto* detail = new Label(LiveLedger::detail(assertion), detailFont, Theme::ink3);
+    auto* detail = new Label(LiveLedger::detail(assertion), Theme::Typo::caption(), Theme::ink3);
     detail->setElide(Qt::ElideMiddle);
     return LedgerCells::twoLines(type, detail);
 }
@@ -83,7 +82,7 @@ QWidget* actionCell(const LiveRow& row, std::function<void()> quit) {
 class LiveLedger::RowView : public LedgerRow {
 public:
     RowView(const LiveRow& row, const Quit& onQuit)
-        : RowView(row, onQuit, new Label(held(row.assertion), heldFont(), Theme::ink)) {}
+        : RowView(row, onQuit, new Label(held(row.assertion), Theme::Typo::figureCompact(), Theme::ink)) {}
 
     // Whether the row can show `next` (of the same key) by a new time alone.
     bool shows(const LiveRow& next) const {
@@ -100,11 +99,6 @@ private:
         : LedgerRow(processCell(row), reasonCell(row.assertion), heldLabel,
                     actionCell(row, [this, onQuit] { onQuit(row_); })),
           row_(row), held_(heldLabel) {}
-
-    static const Font& heldFont() {
-        static const Font font = Theme::systemFont(12, QFont::Medium, true);
-        return font;
-    }
 
     LiveRow row_;
     Label* held_;

@@ -34,11 +34,6 @@ QLayout* loweredByOne(QWidget* cell) {
     return box;
 }
 
-const Font& durationFont() {
-    static const Font font = Theme::systemFont(11, QFont::Normal, true);
-    return font;
-}
-
 } // namespace
 
 MomentRow::MomentRow(const Store& store, StoryItem item, QWidget* parent)
@@ -47,7 +42,7 @@ MomentRow::MomentRow(const Store& store, StoryItem item, QWidget* parent)
       mark_(new FilledBar(Theme::ink3, int(markWidth), 15)),
       label_(new Label({}, Theme::Typo::bodyStrong(), Theme::ink)), count_(new Tag({}, Theme::rose)),
       detail_(new Label({}, Theme::Typo::small(), Theme::ink2)),
-      duration_(new Label({}, durationFont(), Theme::ink2)),
+      duration_(new Label({}, Theme::Typo::detail(), Theme::ink2)),
       info_(Button::withSymbol(IconButtonStyle{22}, ViewSymbols::momentDetails)) {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 7, 2, 7);

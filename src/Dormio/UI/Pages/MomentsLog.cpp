@@ -18,7 +18,7 @@ namespace {
 
 // A borderless text button in the brand's indigo.
 ButtonStyle plainStyle() {
-    ButtonStyle style{Theme::systemFont(11, QFont::Medium, true)};
+    ButtonStyle style{Theme::Typo::detailStrong()};
     style.label = style.labelHover = Theme::indigo;
     style.fill = style.fillHover = style.fillPressed = clear;
     style.outline = style.outlineHover = clear;

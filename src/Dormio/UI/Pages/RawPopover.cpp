@@ -62,9 +62,8 @@ QWidget* recordLines(const QStringList& records) {
     auto* stack = new QVBoxLayout(lines);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(6);
-    static const Font font = Theme::systemFont(10.5, QFont::Normal, true);
     for (const QString& record : records)
-        stack->addWidget(new SelectableText(record, font, Theme::ink, true));
+        stack->addWidget(new SelectableText(record, Theme::Typo::note(), Theme::ink, true));
     return lines;
 }
 
@@ -133,8 +132,7 @@ QWidget* RawPopover::spec(const QString& label, const QString& value) {
     line->setSpacing(10);
     auto* caption = new Kicker(label, Theme::ink3);
     caption->setFixedWidth(64);
-    static const Font font = Theme::systemFont(11, QFont::Normal, true);
-    auto* shown = new SelectableText(value, font, Theme::ink2, true);
+    auto* shown = new SelectableText(value, Theme::Typo::detail(), Theme::ink2, true);
     // On the caption's baseline: both start at the top, and the value's first line is as tall as the
     // caption's within a pixel.
     line->addWidget(caption, 0, Qt::AlignTop);

@@ -48,8 +48,8 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
                                     QStringLiteral("Nothing is holding the display on."), ask);
     housekeeping_ = new LiveLedger(QStringLiteral("macOS housekeeping"), QString(), ask);
 
-    static const Font footnoteFont = Theme::systemFont(10.5, QFont::Normal, true);
-    auto* footnote = new Label(SourceTexts::liveFootnote(store_.dataSources()), footnoteFont, Theme::ink3);
+    auto* footnote =
+        new Label(SourceTexts::liveFootnote(store_.dataSources()), Theme::Typo::note(), Theme::ink3);
     footnote->setWrapping(QWIDGETSIZE_MAX);
 
     for (QWidget* block : {static_cast<QWidget*>(header_), static_cast<QWidget*>(stateLine_),

@@ -15,11 +15,6 @@ namespace {
 constexpr qreal rowPadding = 7;
 constexpr qreal gap = 6;
 
-const Font& valueFont() {
-    static const Font font = Theme::systemFont(12.5, QFont::Medium, true);
-    return font;
-}
-
 } // namespace
 
 Leader::Leader(QWidget* parent) : QWidget(parent) {
@@ -44,7 +39,8 @@ class SpecSheet::Row : public QWidget {
 public:
     Row(const BatteryTexts::SpecRow& row, QWidget* parent)
         : QWidget(parent), label_(new Label(row.first, Theme::Typo::body(), Theme::ink2, this)),
-          leader_(new Leader(this)), value_(new Label(row.second, valueFont(), Theme::ink, this)) {
+          leader_(new Leader(this)),
+          value_(new Label(row.second, Theme::Typo::figureSmall(), Theme::ink, this)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -78,9 +74,10 @@ protected:
 
 private:
     qreal baseline() const {
-        return rowPadding + std::max({label_->textFont().ascent(), valueFont().ascent(), Leader::height});
+        return rowPadding +
+               std::max({label_->textFont().ascent(), value_->textFont().ascent(), Leader::height});
     }
-    qreal descent() const { return std::max(label_->textFont().descent(), valueFont().descent()); }
+    qreal descent() const { return std::max(label_->textFont().descent(), value_->textFont().descent()); }
 
     Label* label_;
     Leader* leader_;

@@ -18,15 +18,13 @@ QSize swatchSize(PowerState state) {
 }
 
 Label* caption(const QString& text) {
-    static const Font font = Theme::systemFont(9.5, QFont::Medium, true).withTracking(0.5);
-    auto* label = new Label(text, font, Theme::ink3);
+    auto* label = new Label(text, Theme::Typo::legend(), Theme::ink3);
     label->setUppercase(true);
     return label;
 }
 
 Label* figure(const QString& text) {
-    static const Font font = Theme::systemFont(11, QFont::Normal, true);
-    return new Label(text, font, Theme::ink2);
+    return new Label(text, Theme::Typo::detail(), Theme::ink2);
 }
 
 // A swatch and its words, kept at their ideal size: a narrow panel takes the space between them first.

@@ -46,8 +46,8 @@ protected:
 
 MenuBarView::HolderLine::HolderLine(const LiveRow& row)
     : path_(row.identity.path), process_(row.assertion.process),
-      name_(new Label({}, Theme::systemFont(13), Theme::ink)),
-      age_(new Label({}, Theme::systemFont(11, QFont::Normal, true), Theme::ink2)) {
+      name_(new Label({}, Theme::Typo::body(), Theme::ink)),
+      age_(new Label({}, Theme::Typo::detail(), Theme::ink2)) {
     auto* layout = hbox(8);
     setLayout(layout);
     layout->addWidget(new HolderGlyph(path_, process_, glyphSize), 0, Qt::AlignVCenter);
@@ -68,14 +68,13 @@ bool MenuBarView::HolderLine::drawsGlyphOf(const LiveRow& row) const {
 }
 
 MenuBarView::MenuBarView(Store& store, QWidget* parent)
-    : QWidget(parent), store_(store),
-      title_(new Label({}, Theme::systemFont(13, QFont::DemiBold), Theme::ink)),
+    : QWidget(parent), store_(store), title_(new Label({}, Theme::Typo::heading(), Theme::ink)),
       grade_(new RestGrade(0, true)), night_(new QWidget), trace_(new MiniHypnogramView(true)),
-      start_(new Label({}, Theme::systemFont(9.5, QFont::Normal, true), Theme::ink3)),
-      end_(new Label({}, Theme::systemFont(9.5, QFont::Normal, true), Theme::ink3)),
-      line_(new Label({}, Theme::systemFont(12, QFont::Normal, true), Theme::ink)),
-      summary_(new Label({}, Theme::systemFont(13), Theme::ink2)), dot_(new StatusDot(Theme::indigo, false)),
-      headline_(new Label({}, Theme::systemFont(13, QFont::Medium), Theme::ink)), holders_(new QWidget),
+      start_(new Label({}, Theme::Typo::caption(), Theme::ink3)),
+      end_(new Label({}, Theme::Typo::caption(), Theme::ink3)),
+      line_(new Label({}, Theme::Typo::summary(), Theme::ink)),
+      summary_(new Label({}, Theme::Typo::body(), Theme::ink2)), dot_(new StatusDot(Theme::indigo, false)),
+      headline_(new Label({}, Theme::Typo::bodyStrong(), Theme::ink)), holders_(new QWidget),
       open_(new Button(PrimaryButtonStyle{}, QStringLiteral("Open Dormio"))),
       quit_(new Button(QuietButtonStyle{Theme::ink}, QStringLiteral("Quit"))) {
     setFixedWidth(fixedWidth);

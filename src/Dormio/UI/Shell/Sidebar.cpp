@@ -31,8 +31,7 @@ Sidebar::Sidebar(Store& store, QWidget* parent)
         rows_.push_back(row);
         if (page == Page::now) {
             layout->addSpacing(sectionGap);
-            auto* header =
-                new Label(QStringLiteral("Live"), Theme::systemFont(11, QFont::DemiBold), Theme::ink3);
+            auto* header = new Label(QStringLiteral("Live"), Theme::Typo::sectionLabel(), Theme::ink3);
             auto* indented = new QHBoxLayout;
             indented->setContentsMargins(8, 0, 0, 4);
             indented->addWidget(header);

@@ -14,15 +14,11 @@ namespace {
 
 constexpr int dotSpacing = 7;
 
-Font samplingFont() {
-    return Theme::systemFont(10, QFont::Medium, true).withTracking(0.6);
-}
-
 } // namespace
 
 SidebarFooter::SidebarFooter(Store& store, QWidget* parent)
     : QWidget(parent), store_(store), dot_(new StatusDot(Theme::indigo, false)),
-      sampling_(new Label({}, samplingFont(), Theme::ink2)),
+      sampling_(new Label({}, Theme::Typo::caps(), Theme::ink2)),
       login_(new Label({}, Theme::Typo::small(), Theme::ink3)) {
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);

@@ -32,8 +32,8 @@ SidebarRow::SidebarRow(Page page, QWidget* parent)
     RowHover::attach(this);
 }
 
-Font SidebarRow::badgeFont() {
-    return Theme::systemFont(11, QFont::DemiBold, true);
+const Font& SidebarRow::badgeFont() {
+    return Theme::Typo::detailBold();
 }
 
 void SidebarRow::setSelected(bool selected) {
@@ -75,7 +75,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     const qreal baseline = middle + (font.ascent() - font.descent()) / 2;
     qreal badgeWidth = 0;
     if (badgeOpacity_.value() > 0) {
-        const Font badge = badgeFont();
+        const Font& badge = badgeFont();
         badgeWidth = badge.width(badgeText_);
         painter.save();
         painter.setOpacity(badgeOpacity_.value());

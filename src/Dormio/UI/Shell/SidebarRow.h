@@ -28,7 +28,7 @@ public:
     void setBadge(std::optional<int> count);
     std::optional<int> badge() const { return badge_; }
     qreal badgeOpacity() const { return badgeOpacity_.value(); }
-    static Font badgeFont(); // 11 px, semibold, monospaced
+    static const Font& badgeFont();
 
     QSize sizeHint() const override;
 

@@ -19,13 +19,13 @@ namespace dormio {
 namespace {
 
 QFont symbolFont() {
-    return Theme::systemFont(ToastView::symbolSize, QFont::DemiBold);
+    return Theme::Typo::symbol();
 }
 QFont timeFont() {
-    return Theme::systemFont(ToastView::timeSize, QFont::Normal, true);
+    return Theme::Typo::note();
 }
 
-// The symbol's side: the glyph of a 12 px symbol font stands a little taller than its size.
+// The symbol's side: the glyph of a symbol font stands a little taller than its size.
 qreal symbolSide() {
     return QFontMetricsF(symbolFont()).height();
 }

@@ -24,8 +24,6 @@ public:
     static constexpr int horizontalPadding = 14;
     static constexpr int verticalPadding = 9;
     static constexpr int spacing = 10;
-    static constexpr int symbolSize = 12;
-    static constexpr double timeSize = 10.5;
     static constexpr double cornerRadius = 8;
 
     explicit ToastView(Toast::Message message, QWidget* parent = nullptr);

@@ -95,10 +95,7 @@ protected:
 
 private:
     static constexpr qreal padding = 10;
-    static const Font& font() {
-        static const Font pill = Theme::systemFont(12, QFont::Medium);
-        return pill;
-    }
+    static const Font& font() { return Theme::Typo::control(); }
     static QString text() { return QStringLiteral("Quit…"); }
 };
 
@@ -177,7 +174,7 @@ QWidget* WelcomeArt::sampleNight() {
     trace->setNight(*night);
     trace->setFixedHeight(54);
 
-    static const Font time = Theme::systemFont(9.5, QFont::Normal, true);
+    const Font& time = Theme::Typo::caption();
     auto* times = new QHBoxLayout;
     times->setContentsMargins(0, 0, 0, 0);
     times->addWidget(new Label(QString::fromStdString(Fmt::clockTime(night->start)), time, Theme::ink3));
@@ -192,14 +189,14 @@ QWidget* WelcomeArt::sampleNight() {
 }
 
 QWidget* WelcomeArt::stateLegend() {
-    static const Font name = Theme::systemFont(10, QFont::Medium, true).withTracking(0.6);
     auto* legend = new QWidget;
     auto* stack = column(legend, 9);
     // Top to bottom as the trace stacks them: screen on first, asleep last.
     for (auto state = std::rbegin(PowerStates::allCases); state != std::rend(PowerStates::allCases);
          ++state) {
         const std::string_view words = label(*state);
-        auto* title = new Label(QString::fromUtf8(words.data(), qsizetype(words.size())), name, Theme::ink2);
+        auto* title = new Label(QString::fromUtf8(words.data(), qsizetype(words.size())), Theme::Typo::caps(),
+                                Theme::ink2);
         title->setUppercase(true);
         title->setAlignment(Qt::AlignTrailing);
         title->setFixedWidth(140);
@@ -227,8 +224,8 @@ QWidget* WelcomeArt::holderAndShortcuts() {
     line->addWidget(new Label(QStringLiteral("Stops idle sleep"), Theme::Typo::small(), Theme::rose), 0,
                     Qt::AlignVCenter);
     line->addStretch(1);
-    line->addWidget(new Label(QStringLiteral("45 m"), Theme::systemFont(12, QFont::Medium, true), Theme::ink),
-                    0, Qt::AlignVCenter);
+    line->addWidget(new Label(QStringLiteral("45 m"), Theme::Typo::figureCompact(), Theme::ink), 0,
+                    Qt::AlignVCenter);
     line->addWidget(new QuitPill, 0, Qt::AlignVCenter);
 
     auto* shortcuts = new QWidget;

@@ -20,7 +20,7 @@ namespace {
 
 // A borderless text button for a quiet way out.
 ButtonStyle plainStyle() {
-    ButtonStyle style{Theme::systemFont(12, QFont::Medium)};
+    ButtonStyle style{Theme::Typo::control()};
     style.label = Theme::ink2;
     style.labelHover = Theme::ink;
     style.fill = style.fillHover = style.fillPressed = clear;
