@@ -6,10 +6,11 @@
 //   make-power-log --days 7 --mb 64 --seed 42 --out week.log --assertions listing.txt
 //   app-refresh week.log listing.txt [Google Benchmark flags]
 
-#include "Dormio/Core/ReadThreads.h"
+#include "Dormio/Core/Heap.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/Toast.h"
 #include "DormioKit/NightJson.h"
+#include "OstrelKit/Background.h"
 #include "Slowest.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -220,14 +220,14 @@ void refresh(benchmark::State& state, History history) {
     timedRefresh(store, ignored); // warms the page cache and gives the nights the history is made of
     const QString before = dir.filePath("before.json");
     writeFile(before, historyBefore(store, history));
-    ReadThreads::giveBackFreedMemory();
+    Heap::giveBackFreed();
 
     MainThread main;
     double workCpuMs = 0;
     for (auto _ : state) {
         // What the last refresh left to free is freed before the next starts, as it is between refreshes
         // minutes apart.
-        QThreadPool::globalInstance()->waitForDone();
+        Background::pool().waitForDone();
         QFile::remove(store.historyURL());
         if (history != History::none) QFile::copy(before, store.historyURL());
         const double processBefore = processCpuMs(), mainBefore = double(mainThreadCpuNs()) / 1e6;
@@ -238,8 +238,8 @@ void refresh(benchmark::State& state, History history) {
     state.counters["nights"] = double(store.nights().size());
     state.counters["main_ms"] = main.longestMs;
     state.counters["main_cpu_ms"] = main.longestCpuMs;
-    // The list a refresh leaves over is freed on the thread pool after it, and that is when its pages go.
-    QThreadPool::globalInstance()->waitForDone();
+    // The list a refresh leaves over is freed by a task after it, and that is when its pages go.
+    Background::pool().waitForDone();
     state.counters["rss_mib"] = double(residentKiB()) / 1024;
     state.counters["history_mb"] = double(QFileInfo(before).size()) / 1e6;
 }
@@ -286,7 +286,7 @@ BENCHMARK(liveRead)->Apply(timedOnce);
 } // namespace
 
 int main(int argc, char** argv) {
-    ReadThreads::shareOneHeap(); // as the application does
+    Heap::shareOne(); // as the application does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (argc != 3) {

@@ -1,7 +1,7 @@
 #include "Dormio/Core/ApplicationName.h"
 #include "Dormio/Core/CommandLine.h"
 #include "Dormio/Core/Display.h"
-#include "Dormio/Core/ReadThreads.h"
+#include "Dormio/Core/Heap.h"
 #include "Dormio/Core/RunMode.h"
 #include "Dormio/Core/SingleInstance.h"
 #include "Dormio/Core/Store.h"
@@ -9,6 +9,7 @@
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Shell/DesktopIdentity.h"
 #include "Dormio/UI/Shell/DormioApp.h"
+#include "OstrelKit/Background.h"
 #include "OstrelKit/TerminateAsQuit.h"
 
 #include <QApplication>
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     // A file-size limit (`ulimit -f`) makes a write that passes it fail with "File too large", as any failed
     // write of the history is told, instead of ending the app.
     std::signal(SIGXFSZ, SIG_IGN);
-    dormio::ReadThreads::shareOneHeap();
+    dormio::Heap::shareOne();
     dormio::nameApplication();
     // The application is gone before the process ends: its socket removed, its quit work done.
-    return dormio::ReadThreads::end(runApplication(argc, argv));
+    dormio::Background::end(runApplication(argc, argv));
 }

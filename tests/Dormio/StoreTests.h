@@ -4,19 +4,18 @@
 // lines written relative to the test's clock.
 
 #include "Dormio/Core/Clock.h"
-#include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/System/LinuxPower.h"
 #include "Dormio/Core/Toast.h"
 #include "DormioKit/Date.h"
 #include "DormioKit/Night.h"
+#include "OstrelKit/Background.h"
 #include "PowerLogLines.h"
 #include "TestHome.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,8 +140,7 @@ protected:
 
     void TearDown() override {
         if (store) waitForLogRead();
-        ReadThreads::pool().waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
+        Background::pool().waitForDone();
         store.reset();
         LinuxPower::machine() = {};
     }

@@ -4,6 +4,7 @@
 
 #include "OstrelKit/Updater/InstallScript.h"
 #include "OstrelKit/Updater/Staging.h"
+#include "OstrelKit/Updater/StagingFolder.h"
 #include "UpdaterFixture.h"
 
 #include <QElapsedTimer>
@@ -41,16 +42,22 @@ protected:
         hostBundle("Installed/Dormio.app", info);
     }
 
-    // Starts the installed 1.0 and serves it until it says the update is ready.
-    void startHost(QProcess& host, const QString& quit) {
+    // Starts the installed 1.0, with `more` in its environment.
+    void launchHost(QProcess& host, const QString& quit, const QProcessEnvironment& more = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("OSTREL_HOST_TARGET", "2.0");
         environment.insert("OSTREL_HOST_MARKER", marker());
         environment.insert("OSTREL_HOST_QUIT", quit);
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert(more);
         host.setProcessEnvironment(environment);
         host.start(installed() + "/bin/ostrel-host");
         ASSERT_TRUE(host.waitForStarted());
+    }
+
+    // Starts the installed 1.0 and serves it until it says the update is ready.
+    void startHost(QProcess& host, const QString& quit) {
+        launchHost(host, quit);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return host.canReadLine() || host.state() == QProcess::NotRunning; }, 15000));
         EXPECT_EQ(host.readLine().trimmed(), "ready") << host.readAllStandardError().toStdString();
@@ -92,6 +99,28 @@ TEST_F(SelfUpdateTest, ASigtermIsAnOrdinaryQuitThatInstallsTheUpdate) {
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return installedCleanly(); }, 5000));
     EXPECT_FALSE(QFileInfo::exists(marker())); // a plain quit leaves it closed
+}
+
+TEST_F(SelfUpdateTest, AQuitWhileTheUpdateIsCheckedEndsAtOnceAndInstallsNothing) {
+    // The downloaded archive's check held for good as it opens the archive.
+    QProcessEnvironment stall;
+    stall.insert("LD_PRELOAD", OSTREL_STALL);
+    stall.insert("STALL_CALL", "open");
+    stall.insert("STALL_PATH", StagingFolder::archiveName);
+    stall.insert("STALL_SEEN", release.path("checking"));
+    QProcess host;
+    launchHost(host, "sigterm", stall);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(release.path("checking")); }, 15000))
+        << host.readAllStandardOutput().toStdString() << host.readAllStandardError().toStdString();
+    QElapsedTimer quit;
+    quit.start();
+    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_LT(quit.elapsed(), 2000);
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_EQ(installedVersion(), "1.0");
+    EXPECT_FALSE(QFileInfo::exists(marker()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // serves, with the kit's clock in step mode and the running system pinned.
 
 #include "LoopbackServer.h"
+#include "OstrelKit/Background.h"
 #include "OstrelKit/KitClock.h"
 #include "OstrelKit/Updater/Updater.h"
 #include "ReleaseFixture.h"
@@ -13,7 +14,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         // An unpacking still running must not outlive the test's folders.
         updater.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        Background::pool().waitForDone();
     }
 
     static QString stagingRoot() { return Staging::root(QString(appIdentifier)); }

@@ -54,7 +54,6 @@ struct EnergyRecorder::Writer {
 EnergyRecorder::EnergyRecorder(const QString& fileUrl, std::shared_ptr<EnergyProbe> probe, QObject* parent)
     : QObject(parent), url_(fileUrl), probe_(probe ? std::move(probe) : std::make_shared<ProcEnergyProbe>()),
       writer_(std::make_shared<Writer>()) {
-    writerQueue_.setMaxThreadCount(1);
     writer_->path = url_;
     // The store lives until the process ends; a sample recorded just before quitting still reaches disk.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -109,9 +108,10 @@ void EnergyRecorder::sample() {
         watcher->deleteLater();
         apply(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([probe = probe_, previous = counters_, previousAbs = lastAbs_] {
+    const auto collection = [probe = probe_, previous = counters_, previousAbs = lastAbs_] {
         return collect(*probe, previous, previousAbs);
-    }));
+    };
+    watcher->setFuture(QtConcurrent::run(&Background::pool(), collection));
 }
 
 EnergyRecorder::Collection EnergyRecorder::collect(EnergyProbe& probe, const Readings& previous,

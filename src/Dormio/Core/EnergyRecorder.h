@@ -6,10 +6,10 @@
 #include "Dormio/Core/StoredFile.h"
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "DormioKit/Energy.h"
+#include "OstrelKit/Background.h"
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdint>
 #include <map>
@@ -89,7 +89,7 @@ private:
     bool inFlight_ = false;
     QTimer* timer_ = nullptr;
     std::shared_ptr<Writer> writer_;
-    QThreadPool writerQueue_; // one thread: writes land in the order they were made
+    Background::Queue writerQueue_; // writes land in the order they were made
 };
 
 } // namespace dormio

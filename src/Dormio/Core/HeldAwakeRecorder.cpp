@@ -18,7 +18,6 @@ struct HeldAwakeRecorder::Writer {
 
 HeldAwakeRecorder::HeldAwakeRecorder(QString path, QObject* parent)
     : QObject(parent), path_(std::move(path)), writer_(std::make_shared<Writer>()) {
-    writerQueue_.setMaxThreadCount(1);
     writer_->path = path_;
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &HeldAwakeRecorder::flush);

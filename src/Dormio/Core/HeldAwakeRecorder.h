@@ -5,10 +5,10 @@
 
 #include "Dormio/Core/StoredFile.h"
 #include "Dormio/Core/System/HeldAwake.h"
+#include "OstrelKit/Background.h"
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <memory>
 #include <optional>
 
@@ -47,7 +47,7 @@ private:
     std::optional<int64_t> previous_; // the last read recorded in this run
     int64_t lastWrite_ = 0;
     std::shared_ptr<Writer> writer_;
-    QThreadPool writerQueue_; // one thread: writes land in the order they were made
+    Background::Queue writerQueue_; // writes land in the order they were made
 };
 
 } // namespace dormio

@@ -1,6 +1,6 @@
 #include "Dormio/Core/SleepWatcher.h"
 
-#include "Dormio/Core/ReadThreads.h"
+#include "OstrelKit/Background.h"
 
 #include <QDBusConnection>
 #include <QFutureWatcher>
@@ -21,7 +21,7 @@ SleepWatcher::SleepWatcher(QObject* parent) : QObject(parent) {
             SLOT(prepareForSleep(bool)));
     });
     reached->setFuture(
-        QtConcurrent::run(&ReadThreads::pool(), [] { return QDBusConnection::systemBus().isConnected(); }));
+        QtConcurrent::run(&Background::pool(), [] { return QDBusConnection::systemBus().isConnected(); }));
 }
 
 void SleepWatcher::prepareForSleep(bool goingToSleep) {

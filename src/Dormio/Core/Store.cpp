@@ -2,13 +2,14 @@
 
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/EnergyRecorder.h"
+#include "Dormio/Core/Heap.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
 #include "Dormio/Core/Published.h"
-#include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/SupportDir.h"
 #include "Dormio/Core/Toast.h"
 #include "DormioKit/Fmt.h"
 #include "DormioKit/NightSummary.h"
+#include "OstrelKit/Background.h"
 
 #include <QtConcurrent>
 #include <algorithm>
@@ -80,11 +81,11 @@ void Store::replaceNights(std::vector<Night> nights, bool equal) {
         lastNightID_ = lastNightID();
         emit nightsChanged();
     }
-    // Sixty busy nights take milliseconds to free: the thread pool frees the list that is left over, and
-    // gives the heap's pages back, a log read's records' among them.
-    (void)QtConcurrent::run([left = std::move(left)]() mutable {
+    // Sixty busy nights take milliseconds to free: a task frees the list that is left over, and gives the
+    // heap's pages back, a log read's records' among them.
+    (void)QtConcurrent::run(&Background::pool(), [left = std::move(left)]() mutable {
         left.reset();
-        ReadThreads::giveBackFreedMemory();
+        Heap::giveBackFreed();
     });
 }
 void Store::setSelectedNightID(std::optional<std::string> id) {

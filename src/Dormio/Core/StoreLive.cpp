@@ -2,10 +2,10 @@
 #include "Dormio/Core/DemoData.h"
 #include "Dormio/Core/EnergyRecorder.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
-#include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/System/AppLookup.h"
 #include "DormioKit/Assertions.h"
+#include "OstrelKit/Background.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -63,7 +63,7 @@ void Store::refreshNow() {
         finishLiveRead(number, watcher->future().takeResult());
     });
     watcher->setFuture(
-        QtConcurrent::run(&ReadThreads::pool(),
+        QtConcurrent::run(&Background::pool(),
                           [assertions = platform_.assertions, battery = platform_.battery,
                            apps = platform_.apps, screenSaver = platform_.screenSaver, now = currentDate()] {
                               return readLive(*assertions, *battery, *apps, screenSaver.get(), now);

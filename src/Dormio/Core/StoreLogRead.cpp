@@ -1,7 +1,6 @@
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/EnergyRecorder.h"
 #include "Dormio/Core/HistoryFile.h"
-#include "Dormio/Core/ReadThreads.h"
 #include "Dormio/Core/SleepWatcher.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/Toast.h"
@@ -9,6 +8,7 @@
 #include "DormioKit/NightBuilder.h"
 #include "DormioKit/NightWindow.h"
 #include "DormioKit/PowerLogParser.h"
+#include "OstrelKit/Background.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -75,7 +75,7 @@ Built readAndBuild(PowerLogSource& source, const NightWindow& window, Date now) 
 LogRead readAndMerge(std::shared_ptr<PowerLogSource> source, NightWindow window, QString historyPath,
                      Date now, std::shared_ptr<const std::vector<Night>> shown) {
     QFuture<HistoryFile::Stored> history =
-        QtConcurrent::task(&HistoryFile::read).withArguments(historyPath).withPriority(1).spawn();
+        QtConcurrent::run(&Background::pool(), &HistoryFile::read, historyPath);
     Built built = readAndBuild(*source, window, now);
     HistoryFile::Stored stored = history.takeResult();
     const std::size_t count = built.nights.size();
@@ -140,13 +140,9 @@ void Store::refreshLog() {
         }
         finishLogRead(std::move(read));
     });
-    // Ahead of live reads that wait for a thread.
     // The moment is taken here, on the main thread, so that one read sees one clock.
-    watcher->setFuture(QtConcurrent::task(&readAndMerge)
-                           .withArguments(platform_.log, window, historyURL_, currentDate(), nights_)
-                           .onThreadPool(ReadThreads::pool())
-                           .withPriority(1)
-                           .spawn());
+    watcher->setFuture(QtConcurrent::run(&Background::pool(), &readAndMerge, platform_.log, window,
+                                         historyURL_, currentDate(), nights_));
 }
 
 void Store::finishLogRead(LogRead read) {

@@ -2,6 +2,7 @@
 
 #include "Dormio/Core/Clock.h"
 #include "DormioKit/Date.h"
+#include "OstrelKit/Background.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -188,6 +189,9 @@ Written write(const QString& path, std::string_view bytes, bool damaged) {
 
 Written write(const QString& path, const std::function<bool(const Put&)>& fill, bool damaged,
               const Failure& refused) {
+    // Never cut short by the process's end, and never begun once it is ending.
+    const Background::Writing writing;
+    if (!writing) return {Failure{Failure::Step::write, path, QStringLiteral("Dormio is quitting")}};
     const QString folder = QFileInfo(path).absolutePath();
     if (const auto error = makeFolder(folder)) return {failed(Failure::Step::makeFolder, folder, *error)};
     Written written;

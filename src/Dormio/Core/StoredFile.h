@@ -54,7 +54,8 @@ struct Written {
 // Writes `bytes` at `path` atomically: a reader sees the old file or the new one, never a part. A missing
 // folder is made first. With `damaged`, the file there is first set aside, and nothing is written when it
 // cannot be. A link is written through, to its target, and keeps pointing there; a file that exists keeps
-// its permissions, and one its permissions keep from this user is not replaced.
+// its permissions, and one its permissions keep from this user is not replaced. The process does not end
+// in the middle of a write, and once it is ending nothing is written (the failure says so).
 Written write(const QString& path, std::string_view bytes, bool damaged = false);
 
 // The same for contents written piece by piece: `fill` hands each piece to the function it is given, which

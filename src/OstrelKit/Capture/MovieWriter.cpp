@@ -168,7 +168,6 @@ void MovieWriter::start() {
         return;
     }
     state_ = State::writing;
-    encoder_ = std::thread([this] { encodeQueued(); });
 }
 
 bool MovieWriter::ready() const {
@@ -199,46 +198,41 @@ bool MovieWriter::queue(Job job) {
             return false;
         }
         lastStamp_ = job.stamp;
-        jobs_.append(std::move(job));
-        queuePeak_ = std::max(queuePeak_, int(jobs_.size()));
+        queuePeak_ = std::max(queuePeak_, ++queued_);
     }
-    queued_.notify_one();
+    // The frame moves on to the encoder, so that its buffer comes back unshared.
+    encoder_.start([this, job = std::move(job)]() mutable { encode(std::move(job)); });
     return true;
 }
 
-void MovieWriter::encodeQueued() {
-    Codec& codec = *codec_;
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            queued_.wait(lock, [this] { return !jobs_.isEmpty() || closing_; });
-            if (jobs_.isEmpty()) return;
-            job = jobs_.takeFirst();
-            if (state_ != State::writing) {
-                if (!job.frame.isNull()) spare_.append(std::move(job.frame));
-                continue;
-            }
+void MovieWriter::encode(Job job) {
+    {
+        const std::lock_guard lock(mutex_);
+        --queued_;
+        if (state_ != State::writing || discarding_) {
+            if (!job.frame.isNull()) spare_.append(std::move(job.frame));
+            return;
         }
-        // A repeat sends the picture converted last once more.
-        int error = 0;
-        if (!job.frame.isNull()) {
-            error = av_frame_make_writable(codec.picture);
-            if (error >= 0) {
-                // libswscale reads four planes and four strides, whatever the format uses.
-                const uint8_t* const planes[4] = {job.frame.constBits()};
-                const int strides[4] = {int(job.frame.bytesPerLine())};
-                sws_scale(codec.converter, planes, strides, 0, size_.height(), codec.picture->data,
-                          codec.picture->linesize);
-            }
-            const std::lock_guard lock(mutex_);
-            spare_.append(std::move(job.frame));
-        }
-        codec.picture->pts = job.stamp;
-        if (error >= 0) error = avcodec_send_frame(codec.encoder, codec.picture);
-        if (error >= 0) error = codec.drain();
-        if (error < 0) fail(QStringLiteral("The movie couldn’t be encoded: %1.").arg(describe(error)));
     }
+    Codec& codec = *codec_;
+    // A repeat sends the picture converted last once more.
+    int error = 0;
+    if (!job.frame.isNull()) {
+        error = av_frame_make_writable(codec.picture);
+        if (error >= 0) {
+            // libswscale reads four planes and four strides, whatever the format uses.
+            const uint8_t* const planes[4] = {job.frame.constBits()};
+            const int strides[4] = {int(job.frame.bytesPerLine())};
+            sws_scale(codec.converter, planes, strides, 0, size_.height(), codec.picture->data,
+                      codec.picture->linesize);
+        }
+        const std::lock_guard lock(mutex_);
+        spare_.append(std::move(job.frame));
+    }
+    codec.picture->pts = job.stamp;
+    if (error >= 0) error = avcodec_send_frame(codec.encoder, codec.picture);
+    if (error >= 0) error = codec.drain();
+    if (error < 0) fail(QStringLiteral("The movie couldn’t be encoded: %1.").arg(describe(error)));
 }
 
 void MovieWriter::fail(const QString& message) {
@@ -251,15 +245,9 @@ void MovieWriter::fail(const QString& message) {
 void MovieWriter::stop(bool discardQueued) {
     {
         const std::lock_guard lock(mutex_);
-        if (discardQueued) {
-            for (Job& job : jobs_)
-                if (!job.frame.isNull()) spare_.append(std::move(job.frame));
-            jobs_.clear();
-        }
-        closing_ = true;
+        discarding_ = discardQueued;
     }
-    queued_.notify_all();
-    if (encoder_.joinable()) encoder_.join();
+    encoder_.waitForDone();
 }
 
 std::optional<QString> MovieWriter::finish() {

@@ -1,20 +1,20 @@
 #pragma once
 
 // Writes a QuickTime movie of H.264 frames through FFmpeg's libraries (libx264 as the encoder). The main
-// thread paints each frame into a buffer of the writer's small pool and hands it in with its time; a thread
-// of the writer's own converts it to the encoder's colours and encodes it, so a slow frame of the encoder
-// never holds up the user interface. When every buffer is still queued the writer is not ready, and the
-// caller skips the frame.
+// thread paints each frame into a buffer of the writer's small pool and hands it in with its time; the
+// writer's queue of tasks converts it to the encoder's colours and encodes it, off the main thread, so a
+// slow frame of the encoder never holds up the user interface. When every buffer is still queued the writer
+// is not ready, and the caller skips the frame.
+
+#include "OstrelKit/Background.h"
 
 #include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace dormio {
 
@@ -64,25 +64,25 @@ private:
     State state() const;
     void makePool(int frames);
     bool queue(Job job);
-    void encodeQueued();
+    void encode(Job job);
     void fail(const QString& message);
     void stop(bool discardQueued);
 
     const QString path_;
     const QSize size_;
     std::unique_ptr<Codec> codec_;
-    std::thread encoder_;
 
     mutable std::mutex mutex_;
-    std::condition_variable queued_;
     State state_ = State::idle;
     QString error_;
-    QList<Job> jobs_;
     QList<QImage> spare_;
     int pooled_ = 0; // buffers the pool holds in all
-    bool closing_ = false;
+    int queued_ = 0; // frames handed in and not yet taken up by the encoder
+    bool discarding_ = false;
     int queuePeak_ = 0;
     qint64 lastStamp_ = -1;
+    // Last, so that it is gone before what its tasks use.
+    Background::Queue encoder_;
 };
 
 } // namespace dormio

@@ -2,6 +2,7 @@
 // folder, then, off the main thread, test its signature, unpack it and accept the result only if it is
 // this app, at that version, intact. Whatever is refused leaves nothing in the staging folder.
 
+#include "OstrelKit/Background.h"
 #include "OstrelKit/Updater/Manifest.h"
 #include "OstrelKit/Updater/UpdateUrl.h"
 #include "OstrelKit/Updater/Updater.h"
@@ -124,8 +125,8 @@ void Updater::stageAndValidate(const UpdateFeed& feed, const std::shared_ptr<Sta
         setPhase(Phase::ready(feed));
         if (shouldAnnounce(feed)) emit windowRequested();
     });
-    watcher->setFuture(
-        QtConcurrent::run([folder, feed, key = *publicKey_, identifier, limits]() -> StageResult {
+    watcher->setFuture(QtConcurrent::run(
+        &Background::pool(), [folder, feed, key = *publicKey_, identifier, limits]() -> StageResult {
             StageResult staged = verifyAndUnpack(*folder, feed, key, identifier, limits);
             // A refused update is never left lying in the caches.
             if (std::holds_alternative<UpdateError>(staged)) folder->discard();

@@ -2,8 +2,10 @@
 // but the one named in OSTREL_HOST_TARGET, it checks its feed at once, says "ready" on its standard output
 // when the update is ready, and then quits the way the user would: with OSTREL_HOST_QUIT=restart through
 // "Restart Now", otherwise when it is sent SIGTERM. Run at the target version (the relaunched new copy),
-// it only writes its version into the file OSTREL_HOST_MARKER names.
+// it only writes its version into the file OSTREL_HOST_MARKER names. It ends as the kit's rule of work off
+// the main thread says, never waiting for a task.
 
+#include "OstrelKit/Background.h"
 #include "OstrelKit/Updater/AppBundle.h"
 #include "OstrelKit/Updater/Updater.h"
 
@@ -21,9 +23,7 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("OstrelHost");
     const AppBundle bundle = AppBundle::running();
@@ -64,4 +64,10 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(3);
     });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Background::end(run(argc, argv));
 }

@@ -31,9 +31,9 @@ QPainterPath pathOf(const std::vector<QLineF>& lines);
 //
 // Qt 6.4's raster engine hands every batch of more than about 96 spans (one per pixel row of a tall fill
 // or line) to the global thread pool and waits for it. A busy night's tall fills make hundreds of such
-// hand-overs, which cost far more than the drawing and stall behind whatever else the pool runs, a log
-// read for one. On a thread of that pool the engine draws inline, so the picture is drawn on a thread
-// reserved there for it while the caller waits.
+// hand-overs, which cost far more than the drawing and stall behind whatever else the pool runs. On a
+// thread of that pool the engine draws inline, so the picture is drawn on a thread reserved there for it
+// while the caller waits: the one use the app makes of Qt's pool (OstrelKit/Background.h).
 QImage picture(QSizeF size, qreal ratio, const std::function<void(QPainter&)>& draw);
 
 } // namespace dormio::Charts
