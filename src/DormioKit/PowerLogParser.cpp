@@ -14,7 +14,6 @@
 #include <future>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <type_traits>
@@ -363,24 +362,6 @@ std::size_t lineStartFrom(std::string_view text, std::size_t at) {
     return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
 }
 
-// `abandon` asked for every part's reader in turn, never two at once; once it has said yes, it is not asked
-// again and every reader stops.
-class Abandon {
-public:
-    explicit Abandon(const std::function<bool()>& abandon) : abandon_(abandon) {}
-
-    bool asked() {
-        const std::lock_guard lock(mutex_);
-        if (!said_ && abandon_ && abandon_()) said_ = true;
-        return said_;
-    }
-
-private:
-    const std::function<bool()>& abandon_;
-    std::mutex mutex_;
-    bool said_ = false;
-};
-
 // The part of a file whose lines start at or after `from` and before `to`; the last part runs to the end of
 // the file, however far it has grown.
 struct FileRange {
@@ -393,8 +374,7 @@ constexpr uint64_t endOfFile = std::numeric_limits<uint64_t>::max();
 // go to the reader as soon as they are in; the unfinished last one waits at the start of the buffer for the
 // rest. The buffer grows only for a line longer than itself. UTF-8 sequences never span a line end, so
 // checking whole lines checks the text.
-std::optional<FileProblem> readRange(int file, FileRange range, uint64_t limit, Abandon& abandon,
-                                     LineReader& reader) {
+std::optional<FileProblem> readRange(int file, FileRange range, uint64_t limit, LineReader& reader) {
     std::size_t capacity = bufferSize;
     auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t held = 0;
@@ -403,7 +383,6 @@ std::optional<FileProblem> readRange(int file, FileRange range, uint64_t limit, 
     uint64_t offset = range.from == 0 ? 0 : range.from - 1; // of the next byte to read
     bool atLineStart = range.from == 0;
     for (;;) {
-        if (abandon.asked()) return FileProblem::abandoned;
         if (held == capacity) {
             auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
             std::memcpy(larger.get(), buffer.get(), held);
@@ -472,8 +451,7 @@ PowerLog parse(std::string_view text, unsigned parts) {
         .finish();
 }
 
-FileLog parseFile(const std::string& path, uint64_t limit, const std::function<bool()>& abandon,
-                  unsigned parts) {
+FileLog parseFile(const std::string& path, uint64_t limit, unsigned parts) {
     // Without waiting: opening a pipe for reading would wait for a writer that may never come.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
@@ -484,7 +462,6 @@ FileLog parseFile(const std::string& path, uint64_t limit, const std::function<b
 
     // A file that tells no size ahead (as those of /proc) is read whole, as one part.
     const unsigned count = size == 0 ? 1 : partsFor(size, parts);
-    Abandon asker(abandon);
     struct Part {
         LineReader reader;
         std::optional<FileProblem> problem;
@@ -495,7 +472,7 @@ FileLog parseFile(const std::string& path, uint64_t limit, const std::function<b
         Part part{
             LineReader(static_cast<std::size_t>(i == 0 ? size : std::min(range.to, size) - range.from), true),
             {}};
-        part.problem = readRange(file.get(), range, limit, asker, part.reader);
+        part.problem = readRange(file.get(), range, limit, part.reader);
         return part;
     };
     // The first problem of the parts in order is the log's.

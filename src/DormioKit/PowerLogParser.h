@@ -6,7 +6,6 @@
 #include "DormioKit/PowerLog.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +27,6 @@ enum class FileProblem {
     notAFile,   // a pipe, a device or a folder: a read of it may never end
     tooLarge,   // more than the limit
     notUtf8,    // text that is not well-formed UTF-8
-    abandoned,  // the reader was asked to stop
 };
 
 // The log of a file, or why there is none.
@@ -42,11 +40,8 @@ constexpr uint64_t largestLogFile = uint64_t{4} << 30;
 
 // The log in the regular file at `path`, parsed as it is read, so that the text is never held whole. A read
 // always ends: anything but a regular file is refused unread, and so is a file of more than `limit` bytes,
-// also when it grows past the limit while it is read. `abandon`, asked between pieces, ends a long read
-// early (the application quitting never waits for one); the threads that read the parts of a large file
-// ask it in turn, never two at once. `parts` as for parse.
-FileLog parseFile(const std::string& path, uint64_t limit = largestLogFile,
-                  const std::function<bool()>& abandon = {}, unsigned parts = 0);
+// also when it grows past the limit while it is read. `parts` as for parse.
+FileLog parseFile(const std::string& path, uint64_t limit = largestLogFile, unsigned parts = 0);
 
 // The fixed-position date "yyyy-MM-dd HH:mm:ss ZZZZZ" of a line's first 25 bytes.
 std::optional<Date> parseDate(std::string_view bytes);

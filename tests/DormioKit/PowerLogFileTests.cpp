@@ -174,20 +174,6 @@ TEST_F(PowerLogFile, RefusesAFileLargerThanTheLimitAlsoWhenItsSizeIsNotKnownAhea
     EXPECT_EQ(Parser::parseFile("/proc/self/maps", 16).problem, Parser::FileProblem::tooLarge);
 }
 
-TEST_F(PowerLogFile, StopsWhenAskedBetweenPieces) {
-    const std::string path = write(mixedLog(5, 4 << 20));
-    // Read whole or in parts on threads of their own, the question is put one at a time, and not again once
-    // answered yes.
-    for (const unsigned parts : {1u, 3u}) {
-        int asked = 0;
-        const Parser::FileLog read = Parser::parseFile(
-            path, Parser::largestLogFile, [&] { return ++asked > 2; }, parts);
-        EXPECT_FALSE(read.log) << parts;
-        EXPECT_EQ(read.problem, Parser::FileProblem::abandoned) << parts;
-        EXPECT_EQ(asked, 3) << parts;
-    }
-}
-
 // Texts whose few lines fall on every side of the cuts between parts, however many parts there are.
 std::vector<std::string> cutTexts() {
     const auto line = [](const char* date, const char* type, const std::string& message) {
@@ -248,11 +234,11 @@ TEST_F(PowerLogFile, ReadInPartsIsTheLogReadWhole) {
         }
     for (const std::string& text : texts) {
         const std::string whole = describe(Parser::parse(text, 1));
-        const Parser::FileLog wholeFile = Parser::parseFile(write(text), Parser::largestLogFile, {}, 1);
+        const Parser::FileLog wholeFile = Parser::parseFile(write(text), Parser::largestLogFile, 1);
         for (const unsigned parts : {2u, 3u, 4u, 5u, 7u, 12u}) {
             const std::string_view start = std::string_view(text).substr(0, 40);
             EXPECT_EQ(describe(Parser::parse(text, parts)), whole) << parts << " parts of " << start;
-            const Parser::FileLog file = Parser::parseFile(write(text), Parser::largestLogFile, {}, parts);
+            const Parser::FileLog file = Parser::parseFile(write(text), Parser::largestLogFile, parts);
             ASSERT_EQ(file.log.has_value(), wholeFile.log.has_value()) << parts << " parts of " << start;
             if (file.log)
                 EXPECT_EQ(describe(*file.log), describe(*wholeFile.log)) << parts << " parts of " << start;

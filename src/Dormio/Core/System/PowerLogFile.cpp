@@ -2,7 +2,6 @@
 
 #include "DormioKit/PowerLogParser.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,8 +29,6 @@ QString failureSentence(PowerLogParser::FileProblem problem, const QString& path
             .arg(PowerLogParser::largestLogFile >> 30);
     case FileProblem::notUtf8:
         return QStringLiteral("The power log %1 isn’t UTF-8 text. Save it as UTF-8, then refresh.").arg(name);
-    case FileProblem::abandoned:
-        return QStringLiteral("Dormio stopped reading the power log %1 to quit.").arg(name);
     }
     return {};
 }
@@ -39,10 +36,7 @@ QString failureSentence(PowerLogParser::FileProblem problem, const QString& path
 } // namespace
 
 PowerLogParser::SystemLog readPowerLogFile(const QString& path) {
-    // Quitting ends the read: the thread pool that runs it is waited for once the application has gone.
-    PowerLogParser::FileLog read =
-        PowerLogParser::parseFile(QFile::encodeName(path).toStdString(), PowerLogParser::largestLogFile,
-                                  [] { return QCoreApplication::closingDown(); });
+    PowerLogParser::FileLog read = PowerLogParser::parseFile(QFile::encodeName(path).toStdString());
     if (!read.log)
         return {PowerLog{}, PowerLogParser::RunOutcome::completed,
                 failureSentence(read.problem, path).toStdString()};
