@@ -1,7 +1,8 @@
 #pragma once
 
-// The kit's few text styles, shared by its windows: the type sizes of the desktop's small print and the
-// two inks beside the window's own, both taken from the palette so that they follow the appearance.
+// The kit's few styles, shared by its windows: the type sizes of the desktop's small print, the spacing of
+// its rows, and the two inks beside the window's own, both taken from the palette so that they follow the
+// appearance.
 
 #include <QColor>
 #include <QFont>
@@ -15,6 +16,14 @@ inline constexpr int title = 18;
 inline constexpr int body = 13;
 inline constexpr int callout = 12;
 inline constexpr int caption = 10;
+
+// Between the lines of one block, the parts of a row and the rows of a group; a row's inset.
+namespace Space {
+inline constexpr int xs = 4;
+inline constexpr int sm = 6;
+inline constexpr int s = 8;
+inline constexpr int m = 12;
+} // namespace Space
 
 // The application's face at `pixels`.
 QFont font(int pixels, bool bold = false);

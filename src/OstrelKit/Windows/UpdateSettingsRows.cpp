@@ -33,8 +33,9 @@ QLabel* textLabel(const QString& text, int pixels, QWidget* parent) {
 QWidget* row(QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(8);
+    layout->setContentsMargins(KitStyle::Space::m, KitStyle::Space::s, KitStyle::Space::m,
+                               KitStyle::Space::s);
+    layout->setSpacing(KitStyle::Space::s);
     return widget;
 }
 
@@ -65,8 +66,9 @@ UpdateSettingsRows::UpdateSettingsRows(Updater& updater, QWidget* parent)
     // The footnote explains the switch, so it stands under it in the same row.
     auto* automaticRow = new QWidget(group_);
     auto* automaticRows = new QVBoxLayout(automaticRow);
-    automaticRows->setContentsMargins(12, 8, 12, 8);
-    automaticRows->setSpacing(4);
+    automaticRows->setContentsMargins(KitStyle::Space::m, KitStyle::Space::s, KitStyle::Space::m,
+                                      KitStyle::Space::s);
+    automaticRows->setSpacing(KitStyle::Space::xs);
     automaticRows->addWidget(automatic_);
     automaticRows->addWidget(footnote_);
     addRow(automaticRow);
@@ -77,8 +79,8 @@ UpdateSettingsRows::UpdateSettingsRows(Updater& updater, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    header_->setContentsMargins(4, 0, 0, 0);
+    layout->setSpacing(KitStyle::Space::sm);
+    header_->setContentsMargins(KitStyle::Space::xs, 0, 0, 0);
     layout->addWidget(header_);
     layout->addWidget(group_);
 

@@ -98,15 +98,15 @@ UpdateView::UpdateView(Updater& updater, QWidget* parent)
     buttons->addWidget(primary_);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(26, 30, 26, 20);
-    layout->setSpacing(14);
+    layout->setContentsMargins(sideMargin, topMargin, sideMargin, bottomMargin);
+    layout->setSpacing(spacing);
     layout->addWidget(new AppIconView(64, this), 0, Qt::AlignHCenter);
     layout->addWidget(title_);
     layout->addWidget(spinner_, 0, Qt::AlignHCenter);
     layout->addWidget(detailScroll_);
     layout->addWidget(note_);
     layout->addWidget(progress_, 0, Qt::AlignHCenter);
-    layout->addSpacing(4);
+    layout->addSpacing(KitStyle::Space::xs);
     layout->addLayout(buttons);
 
     applyInks();

@@ -41,6 +41,11 @@ public:
     static constexpr int barWidth = 260;
     // Release notes longer than this scroll.
     static constexpr int maxNotesHeight = 180;
+    // The window's column: its margins and the space between its parts.
+    static constexpr int sideMargin = 26;
+    static constexpr int topMargin = 30;
+    static constexpr int bottomMargin = 20;
+    static constexpr int spacing = 14;
 
     explicit UpdateView(Updater& updater, QWidget* parent = nullptr);
 

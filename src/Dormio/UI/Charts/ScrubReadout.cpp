@@ -16,7 +16,7 @@ namespace {
 constexpr qreal marginX = 9;
 constexpr qreal marginY = 7;
 constexpr qreal lineGap = 3;
-constexpr qreal wordGap = 8;
+constexpr qreal wordGap = Theme::Space::s;
 constexpr qreal holderWidth = 260;
 constexpr qreal cornerRadius = 6;
 

@@ -28,16 +28,16 @@ namespace dormio::ControlLook {
 namespace {
 
 // A pop-up menu: the quiet button's frame, its choice at the leading end, the two chevrons at the other.
-constexpr qreal menuPadding = 10;
+constexpr qreal menuPadding = Theme::Space::ms;
 constexpr qreal arrowSide = 14;
 constexpr qreal menuHeight = 24;
-constexpr qreal choiceInset = 4; // of a pop-up menu's highlighted choice from the menu's sides
+constexpr qreal choiceInset = Theme::Space::xs; // of a pop-up menu's highlighted choice from the menu's sides
 
 // A tab strip: the tabs in one rounded frame, as the segmented pickers are, the chosen one raised on a card.
 constexpr int tabHeight = 36;
 constexpr qreal tabFrameHeight = 26;
 constexpr qreal tabPadding = 14;
-constexpr qreal cardInset = 2;
+constexpr qreal cardInset = Theme::Space::xxs;
 
 const ButtonStyle& quiet() {
     static const ButtonStyle style = QuietButtonStyle{Theme::ink, false};
@@ -75,7 +75,7 @@ public:
         case PM_MenuHMargin: // the pop-up menu's rule shows round its list
             return 1;
         case PM_MenuVMargin:
-            return 4;
+            return int(Theme::Space::xs);
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
@@ -302,7 +302,7 @@ private:
         const bool chosen = tab->state & State_Selected;
         const Font& font = Theme::Typo::control();
         const QSize icon = tab->icon.isNull() ? QSize() : tab->iconSize;
-        const qreal gap = icon.isEmpty() ? 0 : 6;
+        const qreal gap = icon.isEmpty() ? 0 : Theme::Space::sm;
         const QRectF area(option->rect);
         const qreal width = icon.width() + gap + font.width(tab->text);
         const qreal left = area.center().x() - width / 2;

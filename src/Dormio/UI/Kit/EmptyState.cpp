@@ -60,7 +60,7 @@ EmptyState::EmptyState(const QString& kicker, const QString& title, const QStrin
     if (actionTitle && action) {
         button_ = new Button(QuietButtonStyle{Theme::ink, true}, *actionTitle);
         connect(button_, &QAbstractButton::clicked, this, std::move(action));
-        stack->addSpacing(4);
+        stack->addSpacing(int(Theme::Space::xs));
         stack->addWidget(button_, 0, Qt::AlignLeading);
     }
     setGraphicsEffect(rise_);

@@ -11,6 +11,8 @@ namespace dormio {
 
 namespace {
 
+constexpr int valueToLabel = 3; // a figure's value over its label
+
 const Font& scoreFont(bool compact) {
     return compact ? Theme::Typo::figureSmall() : Theme::Typo::figure();
 }
@@ -29,7 +31,7 @@ Figure::Figure(const QString& value, const QString& label, DynamicColor tint, QW
     label_->setElide(Qt::ElideNone);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(3);
+    stack->setSpacing(valueToLabel);
     stack->setSizeConstraint(QLayout::SetFixedSize);
     stack->addWidget(value_);
     stack->addWidget(label_);

@@ -63,7 +63,7 @@ PageHeader::PageHeader(const QString& kicker, const QString& title, QWidget* tra
     title_->setTransition(TextTransition::opacity);
     auto* heading = new QVBoxLayout;
     heading->setContentsMargins(0, 0, 0, 0);
-    heading->setSpacing(6);
+    heading->setSpacing(int(Theme::Space::sm));
     heading->addWidget(kicker_);
     heading->addWidget(title_);
 

@@ -115,7 +115,8 @@ LedgerHeader::LedgerHeader(const QStringList& columns, QWidget* parent) : QWidge
     for (int i = 0; i < 4; ++i)
         titles[size_t(i)] = new Kicker(columns.value(i), Theme::ink3);
     auto* grid = new LedgerColumns(titles[0], titles[1], titles[2], titles[3], this);
-    grid->setContentsMargins(0, 0, 0, 6 + 1); // 6 px under the titles, then the rule
+    // Room under the titles, then the hairline.
+    grid->setContentsMargins(Theme::Space::margins(0, 0, 0, Theme::Space::sm + Theme::Space::hair));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -134,7 +135,7 @@ void LedgerHeader::paintEvent(QPaintEvent*) {
 LedgerRow::LedgerRow(QWidget* process, QWidget* reason, QWidget* held, QWidget* action, QWidget* parent)
     : QWidget(parent), cells_(new QWidget(this)), presence_(this, 1, [this](qreal p) { showPresence(p); }) {
     auto* grid = new LedgerColumns(process, reason, held, action, cells_);
-    grid->setContentsMargins(0, 8, 0, 8);
+    grid->setContentsMargins(Theme::Space::margins(0, Theme::Space::s));
     hover_ = RowHover::attach(cells_);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -208,7 +209,7 @@ QWidget* holder(const std::optional<std::string>& path, const std::string& proce
     auto* cell = new QWidget;
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    line->setSpacing(int(Theme::Space::s));
     line->addWidget(new HolderGlyph(path, process, 16), 0, Qt::AlignVCenter);
     auto* shown = new Label(name, Theme::Typo::bodyStrong(), Theme::ink);
     shown->setElide(elide);
@@ -220,7 +221,7 @@ QWidget* twoLines(QWidget* first, QWidget* second) {
     auto* cell = new QWidget;
     auto* lines = new QVBoxLayout(cell);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(1);
+    lines->setSpacing(int(Theme::Space::hair));
     lines->addWidget(first);
     lines->addWidget(second);
     return cell;

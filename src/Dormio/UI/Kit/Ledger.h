@@ -4,6 +4,7 @@
 // and every row share one grid, so titles and cells line up.
 
 #include "Dormio/UI/Kit/Motion.h"
+#include "Dormio/UI/Kit/Theme.h"
 
 #include <QLayout>
 #include <QStringList>
@@ -37,8 +38,8 @@ public:
     static constexpr qreal processWidth = 210;
     static constexpr qreal heldWidth = 76;
     static constexpr qreal actionWidth = 88;
-    static constexpr qreal spacing = 12;
-    static constexpr qreal padding = 4;
+    static constexpr qreal spacing = Theme::Space::m;
+    static constexpr qreal padding = Theme::Space::xs;
     static constexpr qreal fixedWidth = processWidth + heldWidth + actionWidth + 3 * spacing + 2 * padding;
     // The columns of a table `width` wide; the reason column shrinks first, to nothing.
     static std::array<Column, 4> columns(qreal width);

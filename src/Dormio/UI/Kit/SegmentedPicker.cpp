@@ -12,7 +12,7 @@ namespace dormio {
 namespace {
 
 constexpr qreal pickerHeight = 24;
-constexpr qreal inset = 2; // between the frame and the raised card
+constexpr qreal inset = Theme::Space::xxs; // between the frame and the raised card
 
 } // namespace
 

@@ -10,7 +10,7 @@ namespace dormio {
 
 namespace {
 
-constexpr qreal knobInset = 2;
+constexpr qreal knobInset = Theme::Space::xxs;
 
 } // namespace
 

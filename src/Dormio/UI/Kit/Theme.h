@@ -7,6 +7,7 @@
 #include "Dormio/UI/Kit/Motion.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QObject>
 #include <cstdint>
 #include <optional>
@@ -130,12 +131,29 @@ const Font& captionSmall();     // 9 regular monospaced: a chart's smallest labe
 const Font& captionTiny();      // 8.5 medium monospaced: a chart's zone names and captions
 } // namespace Typo
 
+// The spacing scale: `s` to `xxl` set a page's blocks apart, the steps below `s` the parts of one component
+// (the words of a line, the two lines of a cell, a mark and its text); `sm` and `ms` are the half steps on
+// either side of `s`.
 namespace Space {
+inline constexpr qreal hair = 1;
+inline constexpr qreal xxs = 2;
+inline constexpr qreal xs = 4;
+inline constexpr qreal sm = 6;
 inline constexpr qreal s = 8;
+inline constexpr qreal ms = 10;
 inline constexpr qreal m = 12;
 inline constexpr qreal l = 16;
 inline constexpr qreal xl = 24;
 inline constexpr qreal xxl = 32;
+
+// Margins of whole pixels for Qt's layouts: on each side as given, or `sides` left and right and `ends`
+// above and below.
+constexpr QMargins margins(qreal left, qreal top, qreal right, qreal bottom) {
+    return {int(left), int(top), int(right), int(bottom)};
+}
+constexpr QMargins margins(qreal sides, qreal ends) {
+    return margins(sides, ends, sides, ends);
+}
 } // namespace Space
 
 namespace Radius {

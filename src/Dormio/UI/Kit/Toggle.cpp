@@ -14,7 +14,7 @@ namespace dormio {
 namespace {
 
 constexpr qreal boxRadius = 4;
-constexpr qreal ringGap = 2;
+constexpr qreal ringGap = Theme::Space::xxs;
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // A settings toggle: a check box and its title, drawn in the theme's colours. The box's outline stands at
 // least 3:1 against the card in both appearances; a ring shows keyboard focus.
 
+#include "Dormio/UI/Kit/Theme.h"
+
 #include <QCheckBox>
 
 class QPainter;
@@ -12,7 +14,7 @@ namespace dormio {
 class Toggle : public QCheckBox {
 public:
     static constexpr qreal boxSide = 14;
-    static constexpr qreal titleGap = 8;
+    static constexpr qreal titleGap = Theme::Space::s;
 
     explicit Toggle(const QString& title, QWidget* parent = nullptr);
 

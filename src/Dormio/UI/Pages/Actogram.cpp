@@ -93,7 +93,7 @@ Actogram::Actogram(Store& store, std::vector<Night> nights, qreal rowHeight, QWi
 QWidget* Actogram::header() {
     auto* header = new QWidget(this);
     auto* line = new QHBoxLayout(header);
-    line->setContentsMargins(0, 0, 0, 6);
+    line->setContentsMargins(Theme::Space::margins(0, 0, 0, Theme::Space::sm));
     line->setSpacing(int(columnSpacing));
     auto* nightOf = new Kicker(QStringLiteral("Night of"), Theme::ink3);
     nightOf->setFixedWidth(int(dateWidth));
@@ -260,7 +260,7 @@ namespace {
 
 constexpr qreal legendTop = Theme::Space::s;
 constexpr qreal swatchHeight = 10;
-constexpr qreal swatchGap = 6;
+constexpr qreal swatchGap = Theme::Space::sm;
 
 const QString lastNight = QStringLiteral("\u25C2 last night");
 

@@ -6,6 +6,7 @@
 
 #include "Dormio/UI/Kit/Font.h"
 #include "Dormio/UI/Kit/Motion.h"
+#include "Dormio/UI/Kit/Theme.h"
 #include "DormioKit/Night.h"
 
 #include <QString>
@@ -32,8 +33,8 @@ class Actogram : public QWidget {
 public:
     static constexpr qreal dateWidth = 96;
     static constexpr std::array<qreal, 4> figWidths{50, 42, 52, 34};
-    static constexpr qreal figureSpacing = 8;  // between figure columns
-    static constexpr qreal columnSpacing = 12; // between the date, the bar and the figures
+    static constexpr qreal figureSpacing = Theme::Space::s; // between figure columns
+    static constexpr qreal columnSpacing = Theme::Space::m; // between the date, the bar and the figures
 
     // The rows are made here, once: the page makes a new actogram when its nights change.
     Actogram(Store& store, std::vector<Night> nights, qreal rowHeight, QWidget* parent = nullptr);
@@ -48,7 +49,7 @@ public:
 
     const std::vector<Night>& nights() const { return nights_; }
     qreal rowHeight() const { return rowHeight_; }
-    qreal rowSpacing() const { return rowHeight_ > 14 ? 4 : 2; }
+    qreal rowSpacing() const { return rowHeight_ > 14 ? Theme::Space::xs : Theme::Space::xxs; }
     const std::vector<ActogramLine*>& rows() const { return rows_; }
     ChartCanvas* ruler() const { return ruler_; }
 

@@ -98,7 +98,7 @@ void BatteryPage::buildBatteryCards() {
 
     // The word's first baseline on the figure's.
     auto* words = new QVBoxLayout;
-    words->setSpacing(2);
+    words->setSpacing(int(Theme::Space::xxs));
     words->addWidget(word_);
     words->addWidget(line_);
     QWidget* wordsBox = stackOf(words);

@@ -38,13 +38,13 @@ private:
 QWidget* row(const EnergyShare& share, double largest) {
     auto* box = new QWidget;
     auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 8, 0, 8);
-    line->setSpacing(8);
+    line->setContentsMargins(Theme::Space::margins(0, Theme::Space::s));
+    line->setSpacing(int(Theme::Space::s));
     line->addWidget(new HolderGlyph(share.path, share.name, 14), 0, Qt::AlignVCenter);
     auto* name = new Label(text(share.name), Theme::Typo::body(), Theme::ink);
     name->setElide(Qt::ElideRight);
     line->addWidget(name, 1, Qt::AlignVCenter);
-    line->addSpacing(6 - line->spacing());
+    line->addSpacing(int(Theme::Space::sm) - line->spacing());
     line->addWidget(new ShareBar(energyBarWidth(share.share, largest)), 0, Qt::AlignVCenter);
     auto* label = new Label(text(share.label()), Theme::Typo::figureMini(), Theme::ink);
     label->setAlignment(Qt::AlignTrailing);
@@ -136,7 +136,7 @@ QWidget* EnergyLedger::notSampled() {
             if (store_.loginItemEnabled())
                 store_.toast().show(QStringLiteral("Dormio will open at login"), ToastSymbols::opensAtLogin);
         });
-        stack->addSpacing(2);
+        stack->addSpacing(int(Theme::Space::xxs));
         stack->addWidget(open, 0, Qt::AlignLeading);
     }
     return content;

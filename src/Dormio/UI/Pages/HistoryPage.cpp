@@ -214,7 +214,7 @@ QWidget* HistoryPage::figuresRow() {
         auto* block = new QWidget;
         auto* stack = new QVBoxLayout(block);
         stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(4);
+        stack->setSpacing(int(Theme::Space::xs));
         stack->addWidget(new Kicker(QStringLiteral("Rest trend"), Theme::ink3), 0, Qt::AlignTrailing);
         trend_ = new ChartCanvas([scores](QPainter& painter, QSizeF size, const CanvasPalette& palette) {
             RestTrend::paint(painter, size, scores, palette);

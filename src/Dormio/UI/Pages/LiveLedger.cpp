@@ -147,7 +147,7 @@ LedgerRow* LiveLedger::row(const std::string& key) const {
 void LiveLedger::showEmpty() {
     auto* sentence = new Label(empty_, Theme::Typo::body(), Theme::ink2);
     sentence->setWrapping(QWIDGETSIZE_MAX);
-    QWidget* line = hbox(8, {new Checkmark, sentence});
+    QWidget* line = hbox(int(Theme::Space::s), {new Checkmark, sentence});
     static_cast<QHBoxLayout*>(line->layout())->setStretchFactor(sentence, 1);
     table_ = nullptr;
     shown_.clear();

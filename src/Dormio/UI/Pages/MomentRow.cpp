@@ -25,11 +25,13 @@ QString clock(Date date) {
     return text(Fmt::clockTime(date));
 }
 
+constexpr qreal rowPadding = 7; // above and below a row
+
 // A cell of the row at the row's top with 1 px above it, so its text sits with the label's. A layout's
 // own alignment places only the layout, so the cell carries it.
 QLayout* loweredByOne(QWidget* cell) {
     auto* box = new QVBoxLayout;
-    box->setContentsMargins(0, 1, 0, 0);
+    box->setContentsMargins(Theme::Space::margins(0, Theme::Space::hair, 0, 0));
     box->addWidget(cell, 0, Qt::AlignTop);
     return box;
 }
@@ -45,7 +47,7 @@ MomentRow::MomentRow(const Store& store, StoryItem item, QWidget* parent)
       duration_(new Label({}, Theme::Typo::detail(), Theme::ink2)),
       info_(Button::withSymbol(IconButtonStyle{22}, ViewSymbols::momentDetails)) {
     auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 7, 2, 7);
+    line->setContentsMargins(Theme::Space::margins(0, rowPadding, Theme::Space::xxs, rowPadding));
     line->setSpacing(int(spacing));
 
     time_->setAlignment(Qt::AlignTrailing);
@@ -54,9 +56,9 @@ MomentRow::MomentRow(const Store& store, StoryItem item, QWidget* parent)
     line->addLayout(loweredByOne(mark_));
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(2);
+    column->setSpacing(int(Theme::Space::xxs));
     auto* title = new QHBoxLayout;
-    title->setSpacing(6);
+    title->setSpacing(int(Theme::Space::sm));
     label_->setElide(Qt::ElideRight);
     title->addWidget(label_, 0, Qt::AlignVCenter);
     // A moment that is not a run of like moments has no count: the hidden tag takes no room.
@@ -67,7 +69,8 @@ MomentRow::MomentRow(const Store& store, StoryItem item, QWidget* parent)
     column->addWidget(detail_);
     line->addLayout(column, 1);
 
-    line->addSpacing(6); // the column's stretch keeps at least this much before the duration
+    // The column's stretch keeps at least this much before the duration.
+    line->addSpacing(int(Theme::Space::sm));
     line->addLayout(loweredByOne(duration_));
 
     info_->setToolTip(SourceTexts::showRecord(store_.dataSources()));

@@ -22,7 +22,7 @@ class MomentRow : public QWidget {
 public:
     static constexpr qreal timeWidth = 58;
     static constexpr qreal markWidth = 3;
-    static constexpr qreal spacing = 12;
+    static constexpr qreal spacing = Theme::Space::m;
 
     // The store names where the records come from and carries the demo's requests to show them.
     MomentRow(const Store& store, StoryItem item, QWidget* parent = nullptr);

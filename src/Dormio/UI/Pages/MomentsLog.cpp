@@ -101,7 +101,7 @@ QWidget* MomentsLog::list() {
     toggle_ = button;
     togglePad_ = new QWidget;
     auto* padded = new QHBoxLayout(togglePad_);
-    padded->setContentsMargins(int(hairlineInset), 8, 0, 8);
+    padded->setContentsMargins(Theme::Space::margins(hairlineInset, Theme::Space::s, 0, Theme::Space::s));
     padded->addWidget(button);
     padded->addStretch();
     stack->addWidget(togglePad_);
@@ -113,7 +113,7 @@ QWidget* MomentsLog::list() {
 QWidget* MomentsLog::closingLine() {
     closing_ = new QWidget;
     auto* line = new QHBoxLayout(closing_);
-    line->setContentsMargins(0, 8, 0, 0);
+    line->setContentsMargins(Theme::Space::margins(0, Theme::Space::s, 0, 0));
     line->setSpacing(int(MomentRow::spacing));
     end_ = new Label(QString(), Theme::Typo::time(), Theme::ink3);
     end_->setAlignment(Qt::AlignTrailing);

@@ -23,7 +23,7 @@ class StepGroup : public QWidget {
 public:
     StepGroup() {
         auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(2, 2, 2, 2);
+        line->setContentsMargins(Theme::Space::margins(Theme::Space::xxs, Theme::Space::xxs));
         line->setSpacing(0);
     }
 

@@ -60,8 +60,8 @@ protected:
 QWidget* recordLines(const QStringList& records) {
     auto* lines = new QWidget;
     auto* stack = new QVBoxLayout(lines);
-    stack->setContentsMargins(10, 10, 10, 10);
-    stack->setSpacing(6);
+    stack->setContentsMargins(Theme::Space::margins(Theme::Space::ms, Theme::Space::ms));
+    stack->setSpacing(int(Theme::Space::sm));
     for (const QString& record : records)
         stack->addWidget(new SelectableText(record, Theme::Typo::note(), Theme::ink, true));
     return lines;
@@ -77,12 +77,11 @@ RawPopup*& openPopup() {
 RawPopover::RawPopover(const StoryItem& item, const DataSources& sources, QWidget* parent) : QWidget(parent) {
     setFixedWidth(int(cardWidth));
     auto* stack = new QVBoxLayout(this);
-    const int padding = int(Theme::Space::l);
-    stack->setContentsMargins(padding, padding, padding, padding);
+    stack->setContentsMargins(Theme::Space::margins(Theme::Space::l, Theme::Space::l));
     stack->setSpacing(int(Theme::Space::m));
 
     auto* header = new QVBoxLayout;
-    header->setSpacing(4);
+    header->setSpacing(int(Theme::Space::xs));
     header->addWidget(new Kicker(SourceTexts::recordKicker(sources) + clock(item.first().date), Theme::ink3));
     header->addWidget(new Label(text(item.first().label), Theme::Typo::bodyStrong(), Theme::ink));
     stack->addLayout(header);
@@ -129,7 +128,7 @@ QWidget* RawPopover::spec(const QString& label, const QString& value) {
     auto* pair = new QWidget;
     auto* line = new QHBoxLayout(pair);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    line->setSpacing(int(Theme::Space::ms));
     auto* caption = new Kicker(label, Theme::ink3);
     caption->setFixedWidth(64);
     auto* shown = new SelectableText(value, Theme::Typo::detail(), Theme::ink2, true);

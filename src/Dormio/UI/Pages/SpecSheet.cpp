@@ -13,7 +13,7 @@ namespace dormio {
 namespace {
 
 constexpr qreal rowPadding = 7;
-constexpr qreal gap = 6;
+constexpr qreal gap = Theme::Space::sm;
 
 } // namespace
 

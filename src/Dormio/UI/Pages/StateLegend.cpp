@@ -32,7 +32,7 @@ QWidget* entry(QWidget* swatch, std::initializer_list<Label*> words) {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(int(Theme::Space::sm));
     row->setSizeConstraint(QLayout::SetFixedSize);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
     for (Label* word : words) {
@@ -51,7 +51,7 @@ StateLegend::StateLegend(const Night& night, QWidget* parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(indent, 0, 0, 0);
-    lines->setSpacing(6);
+    lines->setSpacing(int(Theme::Space::sm));
     lines->addLayout(states_);
     lines->addLayout(below_);
     states_->setSpacing(int(Theme::Space::l));

@@ -11,6 +11,8 @@ namespace dormio {
 
 namespace {
 
+constexpr int dotGap = int(Theme::Space::ms); // between the dot and the headline
+
 QString joined(const std::vector<std::string>& names) {
     QStringList list;
     for (const std::string& name : names)
@@ -43,17 +45,17 @@ StateLine::StateLine(QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(10);
+    top->setSpacing(dotGap);
     top->addWidget(dot_, 0, Qt::AlignVCenter);
     top->addWidget(headline_, 1, Qt::AlignVCenter);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    stack->setSpacing(int(Theme::Space::sm));
     stack->addLayout(top);
     // Under the headline, past the dot and its gap.
     auto* indented = new QHBoxLayout;
-    indented->setContentsMargins(17, 0, 0, 0);
+    indented->setContentsMargins(int(StatusDot::diameter) + dotGap, 0, 0, 0);
     indented->addWidget(detail_);
     stack->addLayout(indented);
 }

@@ -35,17 +35,19 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(int(Theme::Space::xl), 30, int(Theme::Space::xl), 20);
-    layout->setSpacing(6);
+    // The icon stands under the top, and the button over the bottom, as in the kit's update window.
+    layout->setContentsMargins(Theme::Space::margins(Theme::Space::xl, UpdateView::topMargin,
+                                                     Theme::Space::xl, UpdateView::bottomMargin));
+    layout->setSpacing(int(Theme::Space::sm));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(new AppIconView(64), 0, Qt::AlignHCenter);
-    layout->addSpacing(8);
+    layout->addSpacing(int(Theme::Space::s));
     layout->addWidget(centred(new Label(QStringLiteral("Dormio"), Theme::Typo::title(), Theme::ink)));
     if (const QString version = versionText(); !version.isEmpty())
         layout->addWidget(centred(new Label(version, Theme::Typo::small(), Theme::ink3)));
-    layout->addSpacing(4);
+    layout->addSpacing(int(Theme::Space::xs));
     layout->addWidget(centred(new Label(summary(), Theme::Typo::body(), Theme::ink2)));
-    layout->addSpacing(14);
+    layout->addSpacing(UpdateView::spacing);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
 }
 

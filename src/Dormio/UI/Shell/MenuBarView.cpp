@@ -22,8 +22,9 @@ namespace dormio {
 
 namespace {
 
-constexpr int padding = 12;
+constexpr int padding = int(Theme::Space::m);
 constexpr int contentWidth = MenuBarView::fixedWidth - 2 * padding;
+constexpr int traceToTimes = 3; // the night's trace over its two times
 constexpr qreal glyphSize = 14;
 
 QHBoxLayout* hbox(int spacing) {
@@ -48,7 +49,7 @@ MenuBarView::HolderLine::HolderLine(const LiveRow& row)
     : path_(row.identity.path), process_(row.assertion.process),
       name_(new Label({}, Theme::Typo::body(), Theme::ink)),
       age_(new Label({}, Theme::Typo::detail(), Theme::ink2)) {
-    auto* layout = hbox(8);
+    auto* layout = hbox(int(Theme::Space::s));
     setLayout(layout);
     layout->addWidget(new HolderGlyph(path_, process_, glyphSize), 0, Qt::AlignVCenter);
     // A long name is cut; the duration keeps its place at the right.
@@ -80,13 +81,13 @@ MenuBarView::MenuBarView(Store& store, QWidget* parent)
     setFixedWidth(fixedWidth);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(10);
+    layout->setContentsMargins(Theme::Space::margins(padding, padding));
+    layout->setSpacing(int(Theme::Space::ms));
     // The height follows the content, as the night and the holders come and go.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The title and "REST 57" share their first baseline: whichever lies higher in its own box moves down.
-    auto* titleRow = hbox(8);
+    auto* titleRow = hbox(int(Theme::Space::s));
     const qreal titleBaseline = title_->textFont().ascent(); // at its natural height
     const qreal gradeBaseline = RestGrade::geometry(0, true).kicker.y();
     const auto lowered = [](QWidget* cell, qreal by) {
@@ -101,7 +102,7 @@ MenuBarView::MenuBarView(Store& store, QWidget* parent)
 
     auto* nightLayout = new QVBoxLayout(night_);
     nightLayout->setContentsMargins(0, 0, 0, 0);
-    nightLayout->setSpacing(3);
+    nightLayout->setSpacing(traceToTimes);
     trace_->setFixedSize(contentWidth, 30);
     nightLayout->addWidget(trace_);
     auto* times = hbox(0);
@@ -116,20 +117,21 @@ MenuBarView::MenuBarView(Store& store, QWidget* parent)
     layout->addWidget(summary_);
 
     layout->addWidget(new Divider);
-    auto* headlineRow = hbox(8);
+    auto* headlineRow = hbox(int(Theme::Space::s));
     headlineRow->addWidget(dot_, 0, Qt::AlignVCenter);
     headline_->setElide(Qt::ElideRight);
     headline_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headlineRow->addWidget(headline_, 1, Qt::AlignVCenter);
     layout->addLayout(headlineRow);
     auto* holderList = new QVBoxLayout(holders_);
-    holderList->setContentsMargins(15, 0, 0, 0);
-    holderList->setSpacing(4);
+    // Under the headline, past the dot and its gap.
+    holderList->setContentsMargins(Theme::Space::margins(StatusDot::diameter + Theme::Space::s, 0, 0, 0));
+    holderList->setSpacing(int(Theme::Space::xs));
     holders_->setFixedWidth(contentWidth);
     layout->addWidget(holders_);
 
     layout->addWidget(new Divider);
-    auto* buttons = hbox(8);
+    auto* buttons = hbox(int(Theme::Space::s));
     buttons->addWidget(open_);
     buttons->addStretch(1);
     quit_->setToolTip(QStringLiteral("Quit Dormio (sampling stops)"));

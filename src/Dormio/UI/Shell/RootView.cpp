@@ -25,7 +25,7 @@ public:
     explicit Toolbar(QWidget* item) {
         setFixedHeight(toolbarHeight);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 0, 12, 0);
+        layout->setContentsMargins(Theme::Space::margins(Theme::Space::m, 0));
         layout->addStretch(1);
         layout->addWidget(item);
     }

@@ -23,8 +23,8 @@ Sidebar::Sidebar(Store& store, QWidget* parent)
     setMinimumWidth(minimumWidth);
     setMaximumWidth(maximumWidth);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 12, 10, 0);
-    layout->setSpacing(2);
+    layout->setContentsMargins(Theme::Space::margins(Theme::Space::ms, Theme::Space::m, Theme::Space::ms, 0));
+    layout->setSpacing(int(Theme::Space::xxs));
     for (Page page : Pages::allCases) {
         auto* row = new SidebarRow(page);
         connect(row, &SidebarRow::clicked, this, [this, page] { store_.go(page); });
@@ -33,7 +33,7 @@ Sidebar::Sidebar(Store& store, QWidget* parent)
             layout->addSpacing(sectionGap);
             auto* header = new Label(QStringLiteral("Live"), Theme::Typo::sectionLabel(), Theme::ink3);
             auto* indented = new QHBoxLayout;
-            indented->setContentsMargins(8, 0, 0, 4);
+            indented->setContentsMargins(Theme::Space::margins(Theme::Space::s, 0, 0, Theme::Space::xs));
             indented->addWidget(header);
             layout->addLayout(indented);
         }
@@ -43,7 +43,7 @@ Sidebar::Sidebar(Store& store, QWidget* parent)
     layout->addStretch(1);
     // The footer stays at the foot, 14 px in from the sides and 12 px above the bottom edge.
     auto* foot = new QVBoxLayout;
-    foot->setContentsMargins(4, 0, 4, 12);
+    foot->setContentsMargins(Theme::Space::margins(Theme::Space::xs, 0, Theme::Space::xs, Theme::Space::m));
     foot->addWidget(footer_);
     layout->addLayout(foot);
 

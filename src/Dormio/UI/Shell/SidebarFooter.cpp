@@ -28,7 +28,7 @@ SidebarFooter::SidebarFooter(Store& store, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(int(Theme::Space::xs));
     layout->addLayout(line);
     // Under the sampling word, past the dot and its spacing.
     auto* indented = new QHBoxLayout;

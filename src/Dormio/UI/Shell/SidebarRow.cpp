@@ -14,8 +14,8 @@ namespace dormio {
 
 namespace {
 
-constexpr qreal inset = 8;         // of the symbol and the badge from the row's ends
-constexpr qreal titleLeading = 32; // the title's left edge, past the symbol
+constexpr qreal inset = Theme::Space::s; // of the symbol and the badge from the row's ends
+constexpr qreal titleLeading = 32;       // the title's left edge, past the symbol
 
 } // namespace
 
@@ -84,7 +84,8 @@ void SidebarRow::paintEvent(QPaintEvent*) {
         painter.restore();
     }
     painter.setPen(label);
-    const qreal room = frame.width() - titleLeading - inset - (badgeWidth > 0 ? badgeWidth + 6 : 0);
+    const qreal room =
+        frame.width() - titleLeading - inset - (badgeWidth > 0 ? badgeWidth + Theme::Space::sm : 0);
     font.draw(painter, {titleLeading, baseline}, font.elided(text(), Qt::ElideRight, room));
 }
 

@@ -6,6 +6,7 @@
 
 #include "Dormio/Core/Toast.h"
 #include "Dormio/UI/Kit/AnimationClock.h"
+#include "Dormio/UI/Kit/Theme.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -23,7 +24,7 @@ public:
 
     static constexpr int horizontalPadding = 14;
     static constexpr int verticalPadding = 9;
-    static constexpr int spacing = 10;
+    static constexpr int spacing = int(Theme::Space::ms);
     static constexpr double cornerRadius = 8;
 
     explicit ToastView(Toast::Message message, QWidget* parent = nullptr);

@@ -39,10 +39,14 @@ QVBoxLayout* column(QWidget* owner, qreal spacing) {
     return layout;
 }
 
+// The state legend: its lines apart, and the width its names are set right in.
+constexpr qreal legendLines = 9;
+constexpr int legendTitleWidth = 140;
+
 // The tour's cards are the pages' panels at a fixed width, with their own insets.
 Panel* card(QWidget* content, qreal width, qreal horizontal, qreal vertical) {
     auto* panel = new Panel(std::nullopt, std::nullopt, 0, content);
-    panel->layout()->setContentsMargins(int(horizontal), int(vertical), int(horizontal), int(vertical));
+    panel->layout()->setContentsMargins(Theme::Space::margins(horizontal, vertical));
     panel->setFixedWidth(int(width));
     return panel;
 }
@@ -94,7 +98,7 @@ protected:
     }
 
 private:
-    static constexpr qreal padding = 10;
+    static constexpr qreal padding = Theme::Space::ms;
     static const Font& font() { return Theme::Typo::control(); }
     static QString text() { return QStringLiteral("Quit…"); }
 };
@@ -119,7 +123,7 @@ protected:
     }
 
 private:
-    static constexpr qreal gap = 6;
+    static constexpr qreal gap = Theme::Space::sm;
     std::string_view symbol_;
     QString text_;
     Font font_;
@@ -129,9 +133,9 @@ private:
 // One of the app's shortcuts: its key caps over what it does.
 QWidget* shortcut(const QStringList& keys, const QString& label) {
     auto* block = new QWidget;
-    auto* stack = column(block, 6);
+    auto* stack = column(block, Theme::Space::sm);
     auto* caps = new QHBoxLayout;
-    caps->setSpacing(4);
+    caps->setSpacing(int(Theme::Space::xs));
     for (const QString& key : keys)
         caps->addWidget(new KeyCap(key));
     stack->addLayout(caps);
@@ -150,7 +154,7 @@ WelcomePage::WelcomePage(const QString& title, const QString& message, QWidget* 
     message_->setWrapping(messageWidth);
 
     auto* stack = column(this, Theme::Space::xl);
-    stack->setContentsMargins(int(Theme::Space::xxl), 0, int(Theme::Space::xxl), 0);
+    stack->setContentsMargins(Theme::Space::margins(Theme::Space::xxl, 0));
     stack->addStretch(1);
     if (art) {
         auto* frame = new QWidget;
@@ -182,7 +186,7 @@ QWidget* WelcomeArt::sampleNight() {
     times->addWidget(new Label(QString::fromStdString(Fmt::clockTime(night->end)), time, Theme::ink3));
 
     auto* content = new QWidget;
-    auto* stack = column(content, 6);
+    auto* stack = column(content, Theme::Space::sm);
     stack->addWidget(trace);
     stack->addLayout(times);
     return card(content, 400, Theme::Space::l, Theme::Space::l);
@@ -190,7 +194,7 @@ QWidget* WelcomeArt::sampleNight() {
 
 QWidget* WelcomeArt::stateLegend() {
     auto* legend = new QWidget;
-    auto* stack = column(legend, 9);
+    auto* stack = column(legend, legendLines);
     // Top to bottom as the trace stacks them: screen on first, asleep last.
     for (auto state = std::rbegin(PowerStates::allCases); state != std::rend(PowerStates::allCases);
          ++state) {
@@ -199,15 +203,17 @@ QWidget* WelcomeArt::stateLegend() {
                                 Theme::ink2);
         title->setUppercase(true);
         title->setAlignment(Qt::AlignTrailing);
-        title->setFixedWidth(140);
+        title->setFixedWidth(legendTitleWidth);
         auto* line = new QHBoxLayout;
-        line->setSpacing(12);
+        line->setSpacing(int(Theme::Space::m));
         line->addWidget(title, 0, Qt::AlignVCenter);
         line->addWidget(new Mark(sampleSize(*state), stateKey(*state)), 0, Qt::AlignVCenter);
         stack->addLayout(line);
     }
     auto* grade = new QHBoxLayout;
-    grade->setContentsMargins(152, 6, 0, 0);
+    // Under the marks.
+    grade->setContentsMargins(
+        Theme::Space::margins(legendTitleWidth + Theme::Space::m, Theme::Space::sm, 0, 0));
     grade->addWidget(new RestGrade(82, false));
     grade->addStretch(1);
     stack->addLayout(grade);
@@ -216,7 +222,7 @@ QWidget* WelcomeArt::stateLegend() {
 
 QWidget* WelcomeArt::holderAndShortcuts() {
     auto* holder = new QWidget;
-    auto* line = row(holder, 10);
+    auto* line = row(holder, Theme::Space::ms);
     line->addWidget(new HolderGlyph(std::string("/System/Applications/Music.app"), "Music", 16), 0,
                     Qt::AlignVCenter);
     line->addWidget(new Label(QStringLiteral("Music"), Theme::Typo::bodyStrong(), Theme::ink), 0,
