@@ -51,13 +51,13 @@ Store::Store(Platform platform, Toast& toast, QObject* parent)
         saveNotices_.tell({QStringLiteral("the energy history"), QStringLiteral("its samples")},
                           energy_->url(), written);
     });
-    connect(&demoState_, &DemoState::demoChanged, this, &Store::dataSourcesChanged);
+    connect(&dormioDemo_, &DormioDemo::demoChanged, this, &Store::dataSourcesChanged);
 }
 
 Store::~Store() = default;
 
 DataSources Store::dataSources() const {
-    return demoState_.demo() ? DataSources{} : platform_.named();
+    return dormioDemo_.demo() ? DataSources{} : platform_.named();
 }
 
 QString Store::supportDir() {

@@ -4,7 +4,7 @@
 // settings, the fields the sample data and the developer modes set, and the bookkeeping of log reads.
 // It lives on the main thread; slow reads run on the thread pool and only the main thread assigns results.
 
-#include "Dormio/Core/DemoState.h"
+#include "Dormio/Core/DormioDemo.h"
 #include "Dormio/Core/LiveRow.h"
 #include "Dormio/Core/Page.h"
 #include "Dormio/Core/Platform.h"
@@ -105,10 +105,10 @@ public:
     bool loginItemEnabled() const { return loginItemEnabled_; }
     const std::optional<QString>& loginItemMessage() const { return loginItemMessage_; }
 
-    // The fields the sample data and the developer modes set; with `demo` on, the store shows sample
-    // data and reads nothing.
-    DemoState& demoState() { return demoState_; }
-    const DemoState& demoState() const { return demoState_; }
+    // All that the sample data and the developer modes set and read beyond the store's operations: with
+    // `demo` on, the store shows sample data and reads nothing.
+    DormioDemo& dormioDemo() { return dormioDemo_; }
+    const DormioDemo& dormioDemo() const { return dormioDemo_; }
 
     // Settings, kept in the user's settings file under the property names (declared in Settings.h, with the
     // values each may take: a stored value that is not one reads as the default). Every assignment reacts,
@@ -230,7 +230,7 @@ private:
     Toast& toast_;
     SaveNotices saveNotices_;
     mutable std::shared_ptr<const RunningAppsSnapshot> running_;
-    DemoState demoState_;
+    DormioDemo dormioDemo_;
     QSettings settings_;
     std::unique_ptr<EnergyRecorder> energy_;
     std::unique_ptr<HeldAwakeRecorder> heldAwake_;

@@ -54,7 +54,7 @@ template <typename Keep> std::vector<LiveRow> rowsWhere(const std::vector<LiveRo
 } // namespace
 
 void Store::refreshNow() {
-    if (demoState_.demo()) return;
+    if (dormioDemo_.demo()) return;
     // Reads may overlap; numbering them keeps a slow old read from replacing a newer one.
     const uint64_t number = ++liveReadsStarted_;
     auto* watcher = new QFutureWatcher<LiveRead>(this);
@@ -127,7 +127,7 @@ std::vector<KeptAwakeRow> Store::keptAwakeRows(const Night& night) const {
     const std::size_t count = std::min(night.keptAwake.size(), keptAwakeRowLimit);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& process = night.keptAwake[i].process;
-        std::optional<AppIdentity> sample = demoState_.demo() ? DemoData::identity(process) : std::nullopt;
+        std::optional<AppIdentity> sample = dormioDemo_.demo() ? DemoData::identity(process) : std::nullopt;
         rows.push_back(
             KeptAwakeRow{night.keptAwake[i], sample ? *sample : AppLookup::identity(running(), process)});
     }
@@ -135,9 +135,9 @@ std::vector<KeptAwakeRow> Store::keptAwakeRows(const Night& night) const {
 }
 
 std::vector<EnergyShare> Store::energyShares(const Night& night) const {
-    if (demoState_.demo()) {
-        auto found = demoState_.demoEnergy().find(night.id);
-        return found == demoState_.demoEnergy().end() ? std::vector<EnergyShare>{} : found->second;
+    if (dormioDemo_.demo()) {
+        auto found = dormioDemo_.demoEnergy().find(night.id);
+        return found == dormioDemo_.demoEnergy().end() ? std::vector<EnergyShare>{} : found->second;
     }
     return EnergyMath::shares(energy_->file(), night.start, night.end, night.lost(), sampleMinutes() * 60.0);
 }

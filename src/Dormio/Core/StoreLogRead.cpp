@@ -107,7 +107,7 @@ void Store::start(bool sampleEnergy) {
 }
 
 void Store::refresh(bool announce) {
-    if (demoState_.demo()) {
+    if (dormioDemo_.demo()) {
         if (announce)
             toast_.show(
                 QStringLiteral("Power log read · %1 nights").arg(static_cast<qulonglong>(nights().size())),
@@ -120,7 +120,7 @@ void Store::refresh(bool announce) {
 }
 
 void Store::refreshLog() {
-    if (demoState_.demo()) return;
+    if (dormioDemo_.demo()) return;
     if (loading_) {
         reloadPending_ = true;
         return;
@@ -148,7 +148,7 @@ void Store::refreshLog() {
 void Store::finishLogRead(LogRead read) {
     // Sample data put in place while the read ran stays: in demo mode log reads leave the nights alone.
     // The failure is set first, so that the pages that redraw on the read's end already say why it failed.
-    if (!demoState_.demo()) {
+    if (!dormioDemo_.demo()) {
         setLogFailure(read.failure);
         if (read.merged) {
             // Nights set while the read ran (sample data) are compared with here.

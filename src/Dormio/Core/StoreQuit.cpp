@@ -25,7 +25,7 @@ void Store::refreshNowLater() {
 void Store::quit(const LiveRow& row) {
     const int32_t pid = row.assertion.ownerPID();
     const QString name = nameOf(row.identity);
-    if (demoState_.demo()) {
+    if (dormioDemo_.demo()) {
         std::vector<LiveRow> rows = live_;
         std::erase_if(rows, [&](const LiveRow& r) { return r.assertion.ownerPID() == pid; });
         setLive(std::move(rows));
@@ -70,7 +70,7 @@ std::optional<RunningApp> Store::runningApp(const KeptAwakeRow& row, const Runni
 
 void Store::quit(const KeptAwakeRow& row) {
     const QString name = nameOf(row.identity);
-    if (demoState_.demo()) {
+    if (dormioDemo_.demo()) {
         toast_.show(name + QStringLiteral(" quit"), ToastSymbols::appQuit);
         return;
     }

@@ -36,12 +36,12 @@ void Store::setNightEndHour(int hour) {
 void Store::setSampleMinutes(int minutes) {
     Settings::sampleMinutes.write(settings_, minutes);
     emit sampleMinutesChanged();
-    if (trackEnergy() && !demoState_.demo()) energy_->start(sampleMinutes());
+    if (trackEnergy() && !dormioDemo_.demo()) energy_->start(sampleMinutes());
 }
 void Store::setTrackEnergy(bool on) {
     Settings::trackEnergy.write(settings_, on);
     emit trackEnergyChanged();
-    if (trackEnergy() && !demoState_.demo())
+    if (trackEnergy() && !dormioDemo_.demo())
         energy_->start(sampleMinutes());
     else
         energy_->stop();

@@ -32,7 +32,7 @@ void sayFailure(const CaptureFailure& failure) {
 } // namespace
 
 Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)> end) {
-    store.demoState().setDemo(true);
+    store.dormioDemo().setDemo(true);
     Theme::setAppearance(Appearance::light);
 
     QWidget* found = DemoWindow::mainWindow();
@@ -60,7 +60,7 @@ Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)
     DemoData::apply(store);
     store.setPage(Page::night);
     store.setSelectedNightID(store.defaultNightID());
-    store.demoState().setSnapshotScroll("top");
+    store.dormioDemo().setSnapshotScroll("top");
     co_await Sleep(clock, 1.6);
 
     std::unique_ptr<DemoRecorder> made;
@@ -101,17 +101,17 @@ Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)
     }
 
     recorder.caption(QStringLiteral("What kept it up, and why"));
-    store.demoState().setDemoScrub(std::nullopt);
-    store.demoState().setSnapshotScroll("kept", 0.9);
+    store.dormioDemo().setDemoScrub(std::nullopt);
+    store.dormioDemo().setSnapshotScroll("kept", 0.9);
     co_await recorder.wait(1.2);
     if (const auto night = selected()) {
         if (const auto item = DemoRules::darkWakeItem(*night)) {
             co_await tap("info-" + *item, 0.7);
-            DormioDemo::shared().postShowInfo(*item);
+            store.dormioDemo().postShowInfo(*item);
         }
     }
     co_await recorder.wait(2.2);
-    DormioDemo::shared().postShowInfo(std::nullopt);
+    store.dormioDemo().postShowInfo(std::nullopt);
     co_await recorder.wait(0.3);
 
     recorder.caption(QStringLiteral("A month of nights, one texture"));
@@ -119,15 +119,15 @@ Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)
     store.setPage(Page::history);
     co_await recorder.wait(0.8);
     co_await tap(QStringLiteral("span30"), 0.5);
-    store.demoState().setDemoHistorySpan(30);
+    store.dormioDemo().setDemoHistorySpan(30);
     co_await recorder.wait(0.8);
     if (const auto pick = DemoRules::busiestRecentNight(store.nights())) {
         co_await tap("history-" + QString::fromStdString(*pick), 0.8);
-        store.demoState().setDemoHoverNight(*pick);
+        store.dormioDemo().setDemoHoverNight(*pick);
     }
     co_await recorder.wait(1.3);
 
-    store.demoState().setDemoHoverNight(std::nullopt);
+    store.dormioDemo().setDemoHoverNight(std::nullopt);
     recorder.caption(QStringLiteral("Quit what holds it awake"));
     co_await tap(QStringLiteral("side-now"), 0.7);
     store.setPage(Page::now);
@@ -142,7 +142,7 @@ Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)
     recorder.caption(QStringLiteral("Know what happens after lights out"));
     co_await tap(QStringLiteral("side-night"), 0.7);
     store.setPage(Page::night);
-    store.demoState().setSnapshotScroll("top");
+    store.dormioDemo().setSnapshotScroll("top");
     co_await recorder.wait(0.4);
     if (const auto night = selected()) co_await scrub(*night, 0.62, 0.7, 0.8);
     co_await recorder.wait(1.5);

@@ -31,8 +31,9 @@ Step tap(DemoRecorder& recorder, QWidget& window, QString anchor, double duratio
     co_await recorder.click(std::move(anchor), duration);
 }
 
-std::optional<QPointF> plotPoint(const QWidget& window, double fraction, double height) {
-    const QRectF plot = DormioDemo::shared().plotFrame();
+std::optional<QPointF> plotPoint(const DormioDemo& demo, const QWidget& window, double fraction,
+                                 double height) {
+    const QRectF plot = demo.plotFrame();
     if (plot.isNull()) return std::nullopt;
     const QPointF local(plot.left() + plot.width() * fraction, plot.top() + plot.height() * height);
     return window.mapToGlobal(local);
@@ -40,13 +41,14 @@ std::optional<QPointF> plotPoint(const QWidget& window, double fraction, double 
 
 Step scrub(DemoRecorder& recorder, KitClock& clock, Store& store, QWidget& window, Night night, double from,
            double to, double seconds) {
-    if (const auto start = plotPoint(window, from, pointerHeight)) co_await recorder.move(*start, leadIn);
+    if (const auto start = plotPoint(store.dormioDemo(), window, from, pointerHeight))
+        co_await recorder.move(*start, leadIn);
     const double began = clock.seconds();
     for (;;) {
         const double elapsed = clock.seconds() - began;
         const double fraction = DemoRules::scrubFraction(from, to, elapsed, seconds);
-        store.demoState().setDemoScrub(DemoRules::scrubDate(night, fraction));
-        if (const auto point = plotPoint(window, fraction, pointerHeight))
+        store.dormioDemo().setDemoScrub(DemoRules::scrubDate(night, fraction));
+        if (const auto point = plotPoint(store.dormioDemo(), window, fraction, pointerHeight))
             co_await recorder.move(*point, frame);
         else
             co_await recorder.wait(frame);

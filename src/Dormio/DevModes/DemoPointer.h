@@ -15,6 +15,7 @@ class QWidget;
 
 namespace dormio {
 
+class DormioDemo;
 class KitClock;
 class Store;
 
@@ -24,8 +25,9 @@ namespace DemoPointer {
 Step tap(DemoRecorder& recorder, QWidget& window, QString anchor, double duration);
 
 // The point of the night trace at a fraction of its width and of its height from the top, in global
-// coordinates, neither clamped; none before the trace has reported its plot.
-std::optional<QPointF> plotPoint(const QWidget& window, double fraction, double height);
+// coordinates, neither clamped; none before the trace has reported its plot to `demo`.
+std::optional<QPointF> plotPoint(const DormioDemo& demo, const QWidget& window, double fraction,
+                                 double height);
 
 // Sweeps the trace's cursor from one fraction of the night to another over `seconds`, one step a frame,
 // the pointer following on the trace when there is one; the last step stands exactly on `to`.

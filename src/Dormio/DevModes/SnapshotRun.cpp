@@ -35,7 +35,7 @@ void Snapshotter::run(const QString& dir) {
         } else {
             // One moment for the whole run, so both appearances show the same sample nights and times.
             Clock::shared().fix(currentDate());
-            store.demoState().setDemo(true);
+            store.dormioDemo().setDemo(true);
             settle();
             for (const auto& [appearance, suffix] : passes) {
                 // The theme repaints every widget and drops its cached drawings on the change.

@@ -41,7 +41,7 @@ std::optional<std::string> hoveredNight(const std::vector<Night>& nights) {
 
 void windowScreens(Store& store, const QDir& out, const QString& suffix) {
     Toast& toast = store.toast();
-    DemoState& demo = store.demoState();
+    DormioDemo& demo = store.dormioDemo();
     // Every state is reached whether or not its picture is wanted, so a filtered run draws the same.
     const auto shot = [&](const QString& name, const std::function<void()>& setup) {
         toast.clear();

@@ -98,7 +98,7 @@ TEST_F(StoreLiveReadTest, MissingListingGivesNoRowsButStillCountsAsARead) {
 TEST_F(StoreLiveReadTest, DemoModeReadsNothing) {
     writeListing(fourHolders);
     Store& s = makeStore();
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     QSignalSpy changed(&s, &Store::liveChanged);
     s.refreshNow();
     QTest::qWait(50);
@@ -174,9 +174,9 @@ TEST_F(StoreLiveReadTest, KeptAwakeRowsAreTheEightLongestHolders) {
 
 TEST_F(StoreLiveReadTest, DemoEnergySharesComeFromTheSampleData) {
     Store& s = makeStore();
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     const EnergyShare music{"/Applications/Music.app", "Music", "/Applications/Music.app", 30600, 0.34, 3.4};
-    s.demoState().setDemoEnergy({{"known", {music}}});
+    s.dormioDemo().setDemoEnergy({{"known", {music}}});
     EXPECT_EQ(s.energyShares(storedNight("known", Date{0}, Date{3600})), std::vector<EnergyShare>{music});
     EXPECT_TRUE(s.energyShares(storedNight("unknown", Date{0}, Date{3600})).empty());
 }

@@ -636,7 +636,7 @@ TEST_F(StoreLogReadTest, LogCommandThatCannotRunLeavesNightsAndHistoryAlone) {
 TEST_F(StoreLogReadTest, DemoModeReadsNothingAndRefreshOnlyAnnounces) {
     writeLog(recentNights(2));
     Store& s = makeStore();
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     s.setNights({storedNight("a", Date{0}, Date{3600}), storedNight("b", Date{86400}, Date{90000}),
                  storedNight("c", Date{172800}, Date{176400})});
     s.refreshLog();
@@ -654,7 +654,7 @@ TEST_F(StoreLogReadTest, ReadThatEndsInDemoModeLeavesTheSampleNightsShown) {
     writeLog(recentNights(2));
     Store& s = makeStore();
     s.refreshLog();
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     Night sample = storedNight("sample", Date{0}, Date{3600});
     sample.isDemo = true;
     s.setNights({sample});

@@ -144,12 +144,12 @@ TEST_F(StoreNavigationTest, PublishedFieldsAnnounceTheirChanges) {
     s.setPage(Page::now);
     s.setPage(Page::now);
     EXPECT_EQ(page.count(), 1);
-    QSignalSpy scrub(&s.demoState(), &DemoState::demoScrubChanged);
-    s.demoState().setDemoScrub(Date{100});
-    s.demoState().setDemoScrub(Date{100});
+    QSignalSpy scrub(&s.dormioDemo(), &DormioDemo::demoScrubChanged);
+    s.dormioDemo().setDemoScrub(Date{100});
+    s.dormioDemo().setDemoScrub(Date{100});
     EXPECT_EQ(scrub.count(), 1);
     EXPECT_EQ(s.property("page").value<Page>(), Page::now);
-    EXPECT_EQ(s.demoState().property("demoScrub").value<std::optional<Date>>(), Date{100});
+    EXPECT_EQ(s.dormioDemo().property("demoScrub").value<std::optional<Date>>(), Date{100});
 }
 
 using StoreSettingsTest = StoreTest;
@@ -293,7 +293,7 @@ TEST_F(StoreSettingsTest, SwitchingEnergyOnInDemoModeStopsSampling) {
     Store& s = makeStore();
     s.setTrackEnergy(true);
     ASSERT_TRUE(s.energy().isRunning());
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     s.setTrackEnergy(true);
     EXPECT_FALSE(s.energy().isRunning());
     s.setSampleMinutes(3);

@@ -42,7 +42,6 @@ protected:
         app.reset();
         Theme::drawAsActive(nullptr);
         Theme::setAppearance(std::nullopt);
-        DormioDemo::shared().setPlotFrame({});
         StoreTest::TearDown();
     }
 
@@ -124,8 +123,8 @@ TEST_F(DemoScriptTest, PlaysTheFiveScenesOnTheMainWindowAndLeavesTheFourFiles) {
     EXPECT_NEAR(events["duration"].toDouble(), 26.5 + 4.0 / 30, 0.1);
     EXPECT_EQ(json("project.json")["name"].toString(), "Dormio demo");
     EXPECT_EQ(store->page(), Page::night);
-    EXPECT_EQ(store->demoState().demoHistorySpan(), 30);
-    EXPECT_FALSE(store->demoState().demoHoverNight());
+    EXPECT_EQ(store->dormioDemo().demoHistorySpan(), 30);
+    EXPECT_FALSE(store->dormioDemo().demoHoverNight());
     for (const LiveRow& row : store->live())
         EXPECT_NE(row.identity.name, "Music");
     // The test's screen is smaller than the window can be: it keeps its least size, centred.
@@ -157,11 +156,11 @@ protected:
         }
         stand.show();
         QObject::connect(store.get(), &Store::pageChanged, [this] { pages.push_back(store->page()); });
-        QObject::connect(&store->demoState(), &DemoState::demoScrubChanged, [this] {
-            if (store->demoState().demoScrub()) ++scrubSteps;
+        QObject::connect(&store->dormioDemo(), &DormioDemo::demoScrubChanged, [this] {
+            if (store->dormioDemo().demoScrub()) ++scrubSteps;
         });
-        QObject::connect(&store->demoState(), &DemoState::demoHoverNightChanged, [this] {
-            if (const auto& id = store->demoState().demoHoverNight()) hovered.push_back(*id);
+        QObject::connect(&store->dormioDemo(), &DormioDemo::demoHoverNightChanged, [this] {
+            if (const auto& id = store->dormioDemo().demoHoverNight()) hovered.push_back(*id);
         });
     }
 
@@ -297,7 +296,7 @@ TEST_F(DemoScenesTest, WithoutTheVariableNothingIsTouched) {
     clock.advance(60);
     QCoreApplication::processEvents();
 
-    EXPECT_FALSE(store->demoState().demo());
+    EXPECT_FALSE(store->dormioDemo().demo());
     EXPECT_TRUE(store->nights().empty());
     EXPECT_EQ(Theme::appearance(), appearance);
     EXPECT_EQ(stand.geometry(), before);

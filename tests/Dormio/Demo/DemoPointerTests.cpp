@@ -27,15 +27,10 @@ protected:
         recorder = std::make_unique<DemoRecorder>(output.filePath("demo"), QRectF(window.geometry()), 30,
                                                   QList<QColor>{}, clock);
         // Each moment the trace's cursor is set to, as a fraction of the night, on the clock.
-        QObject::connect(&store->demoState(), &DemoState::demoScrubChanged, [this] {
-            if (const auto date = store->demoState().demoScrub())
+        QObject::connect(&store->dormioDemo(), &DormioDemo::demoScrubChanged, [this] {
+            if (const auto date = store->dormioDemo().demoScrub())
                 shown.push_back({clock.seconds(), (*date - night.start) / night.duration()});
         });
-    }
-
-    void TearDown() override {
-        DormioDemo::shared().setPlotFrame({});
-        StoreTest::TearDown();
     }
 
     // Runs the scrub to its end.
@@ -80,13 +75,14 @@ TEST_F(DemoScrubTest, WithoutAPlotOnlyTheCursorDateMovesOneStepAFrameForTheGiven
 }
 
 TEST_F(DemoScrubTest, OnAPlotThePointerLeadsInThenFollowsTheCursorAtTheHeightOfTheMiddleBands) {
-    DormioDemo::shared().setPlotFrame(QRectF(40, 20, 500, 300));
+    store->dormioDemo().setPlotFrame(QRectF(40, 20, 500, 300));
     const auto point = [&](double fraction) {
         return window.mapToGlobal(QPointF(40 + 500 * fraction, 20 + 300 * 0.62));
     };
-    ASSERT_EQ(DemoPointer::plotPoint(window, 0.3, 0.62), point(0.3));
+    ASSERT_EQ(DemoPointer::plotPoint(store->dormioDemo(), window, 0.3, 0.62), point(0.3));
     // Neither factor is held to the plot.
-    EXPECT_EQ(DemoPointer::plotPoint(window, -0.5, 1.5), window.mapToGlobal(QPointF(40 - 250, 20 + 450)));
+    EXPECT_EQ(DemoPointer::plotPoint(store->dormioDemo(), window, -0.5, 1.5),
+              window.mapToGlobal(QPointF(40 - 250, 20 + 450)));
 
     scrub(0.3, 0.55, 1.2);
     // A lead-in of 0.4 s to the first place, then one pointer step for each step of the cursor.
@@ -98,8 +94,8 @@ TEST_F(DemoScrubTest, OnAPlotThePointerLeadsInThenFollowsTheCursorAtTheHeightOfT
 
 TEST(DemoPlotPoint, NoneBeforeATraceHasReportedItsPlot) {
     QWidget window;
-    DormioDemo::shared().setPlotFrame({});
-    EXPECT_FALSE(DemoPointer::plotPoint(window, 0.5, 0.62));
+    const DormioDemo demo;
+    EXPECT_FALSE(DemoPointer::plotPoint(demo, window, 0.5, 0.62));
 }
 
 } // namespace

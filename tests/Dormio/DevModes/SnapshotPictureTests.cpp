@@ -74,7 +74,7 @@ class SnapshotPictures : public testing::StoreTest {
 protected:
     void SetUp() override {
         testing::StoreTest::SetUp();
-        makeStore().demoState().setDemo(true);
+        makeStore().dormioDemo().setDemo(true);
     }
     void TearDown() override {
         Theme::setAppearance(std::nullopt);
@@ -162,7 +162,7 @@ TEST_F(SnapshotPictures, AStateSettledOnTheInstantClockLooksAsAfterItsAnimations
     window.show();
     DemoData::apply(*store);
     store->setSelectedNightID(store->defaultNightID());
-    DemoState& demo = store->demoState();
+    DormioDemo& demo = store->dormioDemo();
     const Night* night = store->selectedNight();
     ASSERT_NE(night, nullptr);
     const Date scrub = night->start + 0.6 * night->duration();

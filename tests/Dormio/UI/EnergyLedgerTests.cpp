@@ -20,8 +20,8 @@ protected:
 
     Store& storeWithShares(const std::string& night, std::vector<EnergyShare> shares) {
         Store& s = makeStore(fake.platform());
-        s.demoState().setDemo(true);
-        s.demoState().setDemoEnergy({{night, std::move(shares)}});
+        s.dormioDemo().setDemo(true);
+        s.dormioDemo().setDemoEnergy({{night, std::move(shares)}});
         return s;
     }
 
@@ -135,7 +135,7 @@ TEST_F(EnergyLedgerTest, SharesThatComeAfterThePanelShowInIt) {
     ledger.show();
     ASSERT_TRUE(says(ledger, QStringLiteral("Dormio wasn\u2019t sampling during this night.")));
 
-    s.demoState().setDemoEnergy({{night.id, {EnergyShare{"music", "Music", "/Music.app", 9000, 1, 3}}}});
+    s.dormioDemo().setDemoEnergy({{night.id, {EnergyShare{"music", "Music", "/Music.app", 9000, 1, 3}}}});
     QCoreApplication::processEvents();
     EXPECT_FALSE(says(ledger, QStringLiteral("Dormio wasn\u2019t sampling during this night.")));
     EXPECT_TRUE(says(ledger, QStringLiteral("Music")));
@@ -148,7 +148,7 @@ TEST_F(EnergyLedgerTest, ItsSentencesWrapWithinItsColumn) {
     const Night night = nightWithBattery(true);
     Store& s = storeWithShares(night.id, shares);
     for (const bool sampled : {true, false}) {
-        if (!sampled) s.demoState().setDemoEnergy({});
+        if (!sampled) s.dormioDemo().setDemoEnergy({});
         EnergyLedger ledger(s, sampled ? night : nightWithBattery(false));
         ledger.resize(320, ledger.heightForWidth(320));
         ledger.show();
@@ -194,7 +194,7 @@ TEST_F(EnergyLedgerTest, DrawsIntoTheGallery) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const test::AppearanceScope scope(appearance);
         for (const bool sampled : {true, false}) {
-            if (!sampled) s.demoState().setDemoEnergy({});
+            if (!sampled) s.dormioDemo().setDemoEnergy({});
             EnergyLedger shown(s, sampled ? night : nightWithBattery(false));
             shown.resize(320, shown.heightForWidth(320) > 0 ? shown.heightForWidth(320)
                                                             : shown.sizeHint().height());
@@ -203,7 +203,7 @@ TEST_F(EnergyLedgerTest, DrawsIntoTheGallery) {
             EXPECT_TRUE(test::writeGallery(image, QStringLiteral("energy-ledger-%1-%2")
                                                       .arg(sampled ? "rows" : "not-sampled")
                                                       .arg(test::nameOf(appearance))));
-            s.demoState().setDemoEnergy({{night.id, shares}});
+            s.dormioDemo().setDemoEnergy({{night.id, shares}});
         }
     }
 }

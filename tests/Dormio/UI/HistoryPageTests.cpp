@@ -93,7 +93,7 @@ TEST_F(HistoryPageTest, ShowsTheLastFinishedNightsOfTheSpan) {
 
 TEST_F(HistoryPageTest, AForcedSpanWinsUntilTheUserPicksOne) {
     Store& s = storeWith(historyNights(31));
-    s.demoState().setDemoHistorySpan(30);
+    s.dormioDemo().setDemoHistorySpan(30);
     HistoryPage page(s);
     EXPECT_EQ(page.effectiveSpan(), 30);
     EXPECT_EQ(page.picker()->selection(), 30);
@@ -102,7 +102,7 @@ TEST_F(HistoryPageTest, AForcedSpanWinsUntilTheUserPicksOne) {
 
     // Picking "7 nights" with the mouse ends the forced span for good.
     QTest::mouseClick(page.picker(), Qt::LeftButton, {}, page.picker()->segment(0).center().toPoint());
-    EXPECT_FALSE(s.demoState().demoHistorySpan());
+    EXPECT_FALSE(s.dormioDemo().demoHistorySpan());
     EXPECT_EQ(page.picker()->selection(), 7);
     EXPECT_EQ(page.shown().size(), 7u);
     EXPECT_EQ(page.actogram()->rowHeight(), 22);
@@ -112,7 +112,7 @@ TEST_F(HistoryPageTest, AForcedSpanWinsUntilTheUserPicksOne) {
     EXPECT_EQ(page.shown().size(), 30u);
 
     // A developer mode may force a span again later; the page follows it.
-    s.demoState().setDemoHistorySpan(7);
+    s.dormioDemo().setDemoHistorySpan(7);
     EXPECT_EQ(page.picker()->selection(), 7);
     EXPECT_EQ(page.shown().size(), 7u);
 }
@@ -138,7 +138,7 @@ TEST_F(HistoryPageTest, WithoutFinishedNightsShowsTheEmptyStateAndItsButtonReads
         SCOPED_TRACE(tonight ? "only the night in progress" : "nothing read");
         Store& s =
             storeWith(tonight ? std::vector<Night>{inProgress(historyNight(0))} : std::vector<Night>{});
-        s.demoState().setDemo(true);
+        s.dormioDemo().setDemo(true);
         HistoryPage page(s);
         EXPECT_EQ(page.header()->kicker()->text(), QStringLiteral("Nightly record"));
         EXPECT_EQ(page.header()->title()->text(), QStringLiteral("History"));
@@ -218,7 +218,7 @@ TEST_F(HistoryPageTest, RowsFollowTheSpanNotTheNumberOfNights) {
          {Case{7, 12, 7, 22, 4, 11}, Case{30, 12, 12, 11, 2, 9.5}, Case{30, 3, 3, 11, 2, 9.5}}) {
         SCOPED_TRACE(c.span);
         Store& s = storeWith(historyNights(c.nights));
-        s.demoState().setDemoHistorySpan(c.span);
+        s.dormioDemo().setDemoHistorySpan(c.span);
         HistoryPage page(s);
         showPage(page);
         const Actogram* actogram = page.actogram();
@@ -284,10 +284,10 @@ TEST_F(HistoryPageTest, ThePointerOrTheForcedHoverHighlightsARow) {
     test::leave(rows[1]);
     EXPECT_EQ(lit(), std::vector<bool>(5, false));
 
-    s.demoState().setDemoHoverNight(rows[3]->night().id);
+    s.dormioDemo().setDemoHoverNight(rows[3]->night().id);
     EXPECT_EQ(lit(), (std::vector<bool>{false, false, false, true, false}));
     EXPECT_EQ(rows[3]->dateFont().weight(), QFont::DemiBold);
-    s.demoState().setDemoHoverNight(std::nullopt);
+    s.dormioDemo().setDemoHoverNight(std::nullopt);
     EXPECT_EQ(lit(), std::vector<bool>(5, false));
 }
 
@@ -362,7 +362,7 @@ TEST_F(HistoryPageTest, RegistersTheRowsAndThe30NightsHalfAsDemoAnchors) {
 
 TEST_F(HistoryPageTest, PaintsThePageAndItsRowsInEachAppearance) {
     Store& s = storeWith(historyNights(5));
-    s.demoState().setDemoHoverNight(historyNight(2).id);
+    s.dormioDemo().setDemoHoverNight(historyNight(2).id);
     HistoryPage page(s);
     showPage(page);
     for (Appearance appearance : test::bothAppearances) {
@@ -399,8 +399,8 @@ TEST_F(HistoryPageTest, WritesThePageToTheGallery) {
           Shot{"empty", {814, 628}, std::nullopt, true}}) {
         Store& s = makeStore(fake.platform());
         if (!shot.empty) DemoData::apply(s);
-        s.demoState().setDemoHistorySpan(shot.span);
-        if (!shot.empty) s.demoState().setDemoHoverNight(s.nights()[s.nights().size() - 4].id);
+        s.dormioDemo().setDemoHistorySpan(shot.span);
+        if (!shot.empty) s.dormioDemo().setDemoHoverNight(s.nights()[s.nights().size() - 4].id);
         HistoryPage page(s);
         showPage(page, shot.size);
         for (Appearance appearance : test::bothAppearances) {

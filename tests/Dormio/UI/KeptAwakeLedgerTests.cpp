@@ -176,7 +176,7 @@ TEST_F(KeptAwakeLedgerTest, WhichRowsOfferQuitFollowsWhatRunsOrTheDemo) {
     };
     for (const Case& c : cases) {
         Store& s = makeStore(fake.platform());
-        s.demoState().setDemo(c.demo);
+        s.dormioDemo().setDemo(c.demo);
         KeptAwakeLedger ledger(s, nightKeptBy(threeHolders()));
         ledger.show();
         if (!c.musicRuns) {

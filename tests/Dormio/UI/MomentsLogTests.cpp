@@ -310,14 +310,20 @@ TEST_F(MomentsTest, TheInfoButtonAndTheDemoOpenOneMomentsRecordsAtATime) {
         {std::nullopt, false, false},
     };
     for (const Step& step : steps) {
-        DormioDemo::shared().postShowInfo(step.id);
+        store->dormioDemo().postShowInfo(step.id);
         EXPECT_EQ(first->showInfo(), step.firstOpen) << step.id.value_or("none").toStdString();
         EXPECT_EQ(second->showInfo(), step.secondOpen) << step.id.value_or("none").toStdString();
     }
 
+    // A row listens to its own store's demo alone.
+    Toast otherToast;
+    Store other(fake.platform(), otherToast);
+    other.dormioDemo().postShowInfo(QString::fromStdString(first->item().id()));
+    EXPECT_FALSE(first->showInfo());
+
     // A row off screen does not listen.
     second->hide();
-    DormioDemo::shared().postShowInfo(QString::fromStdString(second->item().id()));
+    store->dormioDemo().postShowInfo(QString::fromStdString(second->item().id()));
     EXPECT_FALSE(second->showInfo());
 }
 

@@ -373,18 +373,18 @@ TEST_F(NightPageTest, SnapshotScrollBringsItsTargetIntoViewOnlyWhenItChanges) {
         QCoreApplication::processEvents();
     ASSERT_GT(bar->maximum(), 0);
 
-    s.demoState().setSnapshotScroll("bottom");
+    s.dormioDemo().setSnapshotScroll("bottom");
     QWidget* strip = page.scrollTarget(QStringLiteral("bottom"));
     EXPECT_EQ(strip->mapTo(page.scroller()->viewport(), QPoint(0, strip->height())).y(),
               page.scroller()->viewport()->height())
         << "the page's last strip at the bottom edge";
-    s.demoState().setSnapshotScroll("kept");
+    s.dormioDemo().setSnapshotScroll("kept");
     const int keptTop = page.body()->kept()->mapTo(page.scroller()->widget(), QPoint(0, 0)).y();
     EXPECT_EQ(bar->value(), std::min(keptTop, bar->maximum()));
     bar->setValue(0);
-    s.demoState().setSnapshotScroll("kept");
+    s.dormioDemo().setSnapshotScroll("kept");
     EXPECT_EQ(bar->value(), 0) << "the same target again does not scroll";
-    s.demoState().setSnapshotScroll(std::nullopt);
+    s.dormioDemo().setSnapshotScroll(std::nullopt);
     EXPECT_EQ(bar->value(), 0);
 }
 
@@ -402,7 +402,7 @@ TEST_F(NightPageTest, SnapshotScrollGivenATimeEasesThereAndAnotherTargetTakesOve
     const int kept = std::min(keptTop, bar->maximum());
     ASSERT_GT(kept, 40);
 
-    s.demoState().setSnapshotScroll("kept", 0.9);
+    s.dormioDemo().setSnapshotScroll("kept", 0.9);
     EXPECT_EQ(bar->value(), 0) << "nothing moves before the clock does";
     steps.advance(std::chrono::milliseconds(150));
     const int early = bar->value();
@@ -414,9 +414,9 @@ TEST_F(NightPageTest, SnapshotScrollGivenATimeEasesThereAndAnotherTargetTakesOve
     steps.advance(std::chrono::milliseconds(600));
     EXPECT_EQ(bar->value(), kept);
 
-    s.demoState().setSnapshotScroll("bottom", 0.9);
+    s.dormioDemo().setSnapshotScroll("bottom", 0.9);
     steps.advance(std::chrono::milliseconds(300));
-    s.demoState().setSnapshotScroll("top");
+    s.dormioDemo().setSnapshotScroll("top");
     const int top = bar->value();
     EXPECT_LT(top, kept) << "a jump to the top at once";
     steps.advance(std::chrono::milliseconds(900));
@@ -434,10 +434,14 @@ TEST_F(NightPageTest, TheTracePanelAndItsDemoHooks) {
     EXPECT_EQ(page.body()->kept(), page.scrollTarget(QStringLiteral("kept")));
 
     const Date scrub = morning - 4 * 3600;
-    s.demoState().setDemoScrub(scrub);
+    s.dormioDemo().setDemoScrub(scrub);
     EXPECT_EQ(page.body()->hypnogram()->cursor(), scrub);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(DormioDemo::shared().plotFrame().isEmpty());
+    EXPECT_FALSE(s.dormioDemo().plotFrame().isEmpty());
+    // The page reports to its own store.
+    Toast otherToast;
+    const Store other(fake.platform(), otherToast);
+    EXPECT_TRUE(other.dormioDemo().plotFrame().isEmpty());
 }
 
 // A step keeps the page's body and tells the new night in the same blocks: once the layouts have settled

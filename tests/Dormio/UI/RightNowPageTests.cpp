@@ -159,10 +159,10 @@ TEST_F(RightNowTest, KickerTellsTheLastReadOrNowOnSampleData) {
     const RightNowPage page(s);
     EXPECT_EQ(page.header()->kicker()->text(),
               QStringLiteral("On duty \u00B7 read every 30 s \u00B7 last \u2014"));
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     EXPECT_EQ(page.header()->kicker()->text(), QStringLiteral("On duty \u00B7 read every 30 s \u00B7 last ") +
                                                    QString::fromStdString(Fmt::clockTime(currentDate())));
-    s.demoState().setDemo(false);
+    s.dormioDemo().setDemo(false);
     s.refreshNow();
     ASSERT_TRUE(waitUntil([&] { return s.lastLiveRead().has_value(); }));
     EXPECT_EQ(page.header()->kicker()->text(), QStringLiteral("On duty \u00B7 read every 30 s \u00B7 last ") +
@@ -549,7 +549,7 @@ TEST_F(QuitDialogTest, ConfirmingAsksTheAppTheUserSawWhileItRuns) {
 TEST_F(QuitDialogTest, OnSampleDataConfirmingRemovesTheRow) {
     Store& s = storeWith(
         {row(901, "Music", systemSleep, "Playing audio"), row(55, "Safari", displaySleep, "Video")});
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     QWidget window;
     auto* page = new RightNowPage(s, &window);
     window.show();

@@ -135,7 +135,7 @@ TEST_F(ShellTest, TheFooterSaysWhetherAndHowOftenEnergyIsSampled) {
         SCOPED_TRACE(c.name);
         store.setTrackEnergy(c.track);
         store.setSampleMinutes(c.minutes);
-        store.demoState().setDemo(c.demo);
+        store.dormioDemo().setDemo(c.demo);
         store.setLoginItem(c.login);
         EXPECT_EQ(footer.sampling()->text(), c.sampling);
         EXPECT_EQ(footer.login()->text(), c.loginLine);

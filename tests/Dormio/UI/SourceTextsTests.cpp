@@ -139,15 +139,15 @@ TEST_F(SourceTextsTest, EachSourceIsNamedOnItsOwnAndTheSampleDataOnlyWhileShown)
 
     Store& s = linuxStore();
     QSignalSpy changed(&s, &Store::dataSourcesChanged);
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     EXPECT_EQ(s.dataSources(), DataSources{});
-    s.demoState().setDemo(false);
+    s.dormioDemo().setDemo(false);
     EXPECT_EQ(s.dataSources(), (DataSources{true, true}));
     EXPECT_EQ(changed.count(), 2);
     // Another store showing the sample data leaves this one's words alone.
     Toast otherToast;
     Store other(Platform::system(), otherToast);
-    other.demoState().setDemo(true);
+    other.dormioDemo().setDemo(true);
     EXPECT_EQ(s.dataSources(), (DataSources{true, true}));
 }
 
@@ -167,9 +167,9 @@ TEST_F(SourceTextsTest, ThePagesFollowTheirStoresSources) {
     ASSERT_EQ(page.showing(), NightPage::Showing::loading);
     const auto placeholder = [&] { return labelTexts(page).mid(0, 2).join(" / "); };
     EXPECT_EQ(placeholder(), "Reading the system journal / Reading your Mac’s system journal…");
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     EXPECT_EQ(placeholder(), "Reading pmset -g log / Reading your Mac’s power log…");
-    s.demoState().setDemo(false);
+    s.dormioDemo().setDemo(false);
     EXPECT_EQ(placeholder(), "Reading the system journal / Reading your Mac’s system journal…");
 
     s.setNights(DemoData::makeNights());
@@ -177,7 +177,7 @@ TEST_F(SourceTextsTest, ThePagesFollowTheirStoresSources) {
     page.show();
     MomentRow* row = page.body()->moments()->rows().front();
     EXPECT_EQ(row->infoButton()->toolTip(), "Show what the journal recorded");
-    s.demoState().setDemo(true);
+    s.dormioDemo().setDemo(true);
     EXPECT_EQ(row->infoButton()->toolTip(), "Show what pmset recorded");
     row->setShowInfo(true);
     ASSERT_TRUE(row->showInfo());

@@ -84,7 +84,7 @@ Actogram::Actogram(Store& store, std::vector<Night> nights, qreal rowHeight, QWi
     stack->addLayout(rows);
 
     // Only the rows that were or become the hovered night change.
-    connect(&store_.demoState(), &DemoState::demoHoverNightChanged, this, [this] {
+    connect(&store_.dormioDemo(), &DormioDemo::demoHoverNightChanged, this, [this] {
         for (ActogramLine* line : rows_)
             line->followDemoHover();
     });
@@ -171,7 +171,7 @@ QString ActogramLine::tooltip(const Night& night) {
 }
 
 bool ActogramLine::highlighted() const {
-    return hovering_ || store_.demoState().demoHoverNight() == night_.id;
+    return hovering_ || store_.dormioDemo().demoHoverNight() == night_.id;
 }
 
 void ActogramLine::followDemoHover() {

@@ -96,7 +96,7 @@ HistoryPage::HistoryPage(Store& store, QWidget* parent) : QWidget(parent), store
     canvas->setAutoFillBackground(false);
 
     connect(&store_, &Store::nightsChanged, this, [this] { follow(); });
-    connect(&store_.demoState(), &DemoState::demoHistorySpanChanged, this, [this] { follow(); });
+    connect(&store_.dormioDemo(), &DormioDemo::demoHistorySpanChanged, this, [this] { follow(); });
     connect(&store_, &Store::dataSourcesChanged, this, [this] {
         if (emptyState_) emptyState_->message()->setText(SourceTexts::noHistoryYet(store_.dataSources()));
     });
@@ -126,11 +126,11 @@ std::vector<Night> HistoryPage::shownNights(const std::vector<Night>& nights, in
 }
 
 int HistoryPage::effectiveSpan() const {
-    return store_.demoState().demoHistorySpan().value_or(span_);
+    return store_.dormioDemo().demoHistorySpan().value_or(span_);
 }
 
 void HistoryPage::pick(int span) {
-    store_.demoState().setDemoHistorySpan(std::nullopt);
+    store_.dormioDemo().setDemoHistorySpan(std::nullopt);
     span_ = span;
     follow();
 }

@@ -151,7 +151,7 @@ void KeptAwakeLedger::refreshActions() {
 }
 
 bool KeptAwakeLedger::canQuit(const KeptAwakeRow& row) const {
-    if (store_.demoState().demo()) return pathIsApp(row);
+    if (store_.dormioDemo().demo()) return pathIsApp(row);
     return row.identity.isUserApp && store_.runningApp(row).has_value();
 }
 

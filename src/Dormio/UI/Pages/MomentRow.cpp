@@ -161,14 +161,14 @@ void MomentRow::setShowInfo(bool show) {
     }
     popup_ = new RawPopup(item_, store_.dataSources(), info_, [this] { popup_ = nullptr; });
     // The demo recorder films the card on the side facing the page, where it stays in frame.
-    popup_->open(DormioDemo::recordingDemo() ? RawPopup::Edge::leading : RawPopup::Edge::trailing);
+    popup_->open(DormioDemo::recording() ? RawPopup::Edge::leading : RawPopup::Edge::trailing);
 }
 
 void MomentRow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (demoRequests_) return;
     demoRequests_ =
-        connect(&DormioDemo::shared(), &DormioDemo::showInfo, this,
+        connect(&store_.dormioDemo(), &DormioDemo::showInfo, this,
                 [this](const std::optional<QString>& id) { setShowInfo(id == text(item_.id())); });
 }
 

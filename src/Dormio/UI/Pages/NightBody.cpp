@@ -55,14 +55,14 @@ QWidget* NightBody::tracePanel(Store& store) {
     column->setSpacing(int(Theme::Space::m));
     hypnogram_ = new HypnogramView(HypnogramView::pageHeight);
     hypnogram_->setNight(night_);
-    hypnogram_->setScrub(store.demoState().demoScrub());
-    connect(&store.demoState(), &DemoState::demoScrubChanged, hypnogram_,
-            [this, &store] { hypnogram_->setScrub(store.demoState().demoScrub()); });
+    hypnogram_->setScrub(store.dormioDemo().demoScrub());
+    connect(&store.dormioDemo(), &DormioDemo::demoScrubChanged, hypnogram_,
+            [this, &store] { hypnogram_->setScrub(store.dormioDemo().demoScrub()); });
     // The demo driver aims the pointer at the trace through the frame it last reported.
-    connect(hypnogram_, &HypnogramView::plotFrameChanged, this, [](QRectF frame) {
-        QRectF held = DormioDemo::shared().plotFrame();
+    connect(hypnogram_, &HypnogramView::plotFrameChanged, this, [&demo = store.dormioDemo()](QRectF frame) {
+        QRectF held = demo.plotFrame();
         PlotFrameKey::reduce(held, frame);
-        DormioDemo::shared().setPlotFrame(held);
+        demo.setPlotFrame(held);
     });
     column->addWidget(hypnogram_);
     legend_ = new StateLegend(night_);

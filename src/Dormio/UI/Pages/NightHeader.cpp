@@ -53,7 +53,7 @@ void NightHeader::setNight(const Night& night) {
     setKicker(kickerText(night));
     setTitle(store_.title(night));
     // A recorded demo shows sample nights as if they were the viewer's own.
-    sampleTag_->setVisible(night.isDemo && !DormioDemo::recordingDemo());
+    sampleTag_->setVisible(night.isDemo && !DormioDemo::recording());
     previous_->setEnabled(store_.canStep(-1));
     next_->setEnabled(store_.canStep(1));
 }

@@ -155,7 +155,7 @@ NightPage::NightPage(Store& store, QWidget* parent)
                         &Store::loadedOnceChanged, &Store::logFailureChanged, &Store::nightStartHourChanged,
                         &Store::nightEndHourChanged, &Store::titlesChanged, &Store::dataSourcesChanged})
         connect(&store_, change, this, &NightPage::refresh);
-    connect(&store_.demoState(), &DemoState::snapshotScrollChanged, this, &NightPage::followSnapshotScroll);
+    connect(&store_.dormioDemo(), &DormioDemo::snapshotScrollChanged, this, &NightPage::followSnapshotScroll);
     refresh();
 }
 
@@ -283,7 +283,7 @@ QWidget* NightPage::scrollTarget(const QString& id) const {
 }
 
 void NightPage::followSnapshotScroll() {
-    const auto& target = store_.demoState().snapshotScroll();
+    const auto& target = store_.dormioDemo().snapshotScroll();
     if (!target || !scroller_) return;
     const QString id = QString::fromStdString(*target);
     QWidget* widget = scrollTarget(id);
@@ -296,7 +296,7 @@ void NightPage::followSnapshotScroll() {
     const int viewport = scroller_->viewport()->height();
     const int to = id == QStringLiteral("bottom") ? top.y() + widget->height() - viewport : top.y();
     delete easedScroll_;
-    const double seconds = store_.demoState().snapshotScrollSeconds();
+    const double seconds = store_.dormioDemo().snapshotScrollSeconds();
     if (seconds > 0)
         easedScroll_ = new EasedScroll(scroller_, to, Motion::easeInOut(seconds));
     else

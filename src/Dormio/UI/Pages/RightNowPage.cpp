@@ -25,7 +25,7 @@ QString qs(const std::string& text) {
 
 QString RightNowPage::kicker(const Store& store) {
     std::optional<Date> time = store.lastLiveRead();
-    if (store.demoState().demo()) time = currentDate();
+    if (store.dormioDemo().demo()) time = currentDate();
     return QStringLiteral("On duty \u00B7 read every 30 s \u00B7 last ") +
            (time ? qs(Fmt::clockTime(*time)) : QStringLiteral("\u2014"));
 }
@@ -60,7 +60,7 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
     follow({});
     connect(&store_, &Store::liveChanged, this, [this] { follow(Motion::standardOrReduced()); });
     connect(&store_, &Store::lastLiveReadChanged, this, [this] { header_->setKicker(kicker(store_)); });
-    connect(&store_.demoState(), &DemoState::demoChanged, this,
+    connect(&store_.dormioDemo(), &DormioDemo::demoChanged, this,
             [this] { header_->setKicker(kicker(store_)); });
     connect(&store_, &Store::dataSourcesChanged, footnote,
             [this, footnote] { footnote->setText(SourceTexts::liveFootnote(store_.dataSources())); });

@@ -39,7 +39,7 @@ SidebarFooter::SidebarFooter(Store& store, QWidget* parent)
     for (auto changed :
          {&Store::trackEnergyChanged, &Store::sampleMinutesChanged, &Store::loginItemEnabledChanged})
         connect(&store_, changed, this, &SidebarFooter::showStore);
-    connect(&store_.demoState(), &DemoState::demoChanged, this, &SidebarFooter::showStore);
+    connect(&store_.dormioDemo(), &DormioDemo::demoChanged, this, &SidebarFooter::showStore);
     showStore();
 }
 
@@ -48,7 +48,7 @@ void SidebarFooter::showStore() {
     const QString minutes = QString::number(store_.sampleMinutes());
     dot_->setColor(sampling ? Theme::indigo : Theme::ink3);
     // Sample data samples nothing, so its dot stays still.
-    dot_->setLive(sampling && !store_.demoState().demo());
+    dot_->setLive(sampling && !store_.dormioDemo().demo());
     sampling_->setText(sampling ? QStringLiteral("SAMPLING · ") + minutes + QStringLiteral(" MIN")
                                 : QStringLiteral("SAMPLING OFF"));
     login_->setText(store_.loginItemEnabled() ? QStringLiteral("Opens at login")
