@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QThread>
@@ -197,15 +198,24 @@ TEST_F(RecorderTest, WhileAMenuRunsItsOwnEventLoopFramesKeepComingAndShowIt) {
     };
     Moment opened, closing;
     const auto now = [&] { return Moment{recorder->framesWritten(), recorder->elapsed()}; };
-    // Both run inside the menu's own loop: exec returns only once the menu is closed.
+    // Both run inside the menu's own loop: exec returns only once the menu is closed. The menu stays open
+    // until nine frames have come while it runs (frames are at least half a frame apart, so at most four of
+    // them fall in the first 50 ms that the movie check leaves out), so a loaded machine only makes the wait
+    // longer; a recorder whose ticks stop under a nested loop never gets them and is closed by the deadline.
     QTimer::singleShot(0, &menu, [&] { opened = now(); });
-    QTimer::singleShot(500, &menu, [&] {
+    QElapsedTimer open;
+    open.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &menu, [&] {
+        if (opened.frames < 0 || (recorder->framesWritten() - opened.frames < 9 && open.elapsed() < 10'000))
+            return;
         closing = now();
         menu.close();
     });
+    watch.start(20);
     menu.exec(QPoint(40, 40));
     ASSERT_GE(opened.frames, 1) << "the menu's loop ran";
-    EXPECT_GE(closing.frames - opened.frames, 5) << "about 15 ticks are due in half a second";
+    EXPECT_GE(closing.frames - opened.frames, 9) << "frames kept coming while the menu's loop ran";
     recorder->finish(QStringLiteral("menu"));
 
     const std::optional<MovieFile> movie = readMovie(file("raw.mov"));
