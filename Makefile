@@ -1,9 +1,10 @@
 # The two commands a newcomer runs: `make run` and `make test`.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test test-sanitize golden run clean
+.PHONY: all bootstrap configure build test test-sanitize test-clang golden run clean
 
 all: build
 
@@ -33,8 +34,14 @@ test-sanitize: bootstrap
 	@cmake --build $(SANITIZE_BUILD)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure --timeout 300 -j $$(nproc)
 
+# The model and its tests built by clang as well, which reads the language more strictly in places.
+test-clang: bootstrap
+	@cmake -S . -B $(CLANG_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 -DDORMIO_BUILD_APP=OFF -DDORMIO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(CLANG_BUILD)
+	@cd $(CLANG_BUILD) && ctest --output-on-failure --timeout 300 -j $$(nproc)
+
 run: build
 	@scripts/run $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD)

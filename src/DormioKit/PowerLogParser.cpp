@@ -34,8 +34,6 @@ constexpr std::string_view notification = "Notification";
 constexpr std::string_view wakeRequests = "Wake Requests";
 constexpr std::string_view pid = "PID ";
 constexpr std::string_view display = "Display is turned";
-constexpr std::string_view prevent = "SystemSleep";
-constexpr std::string_view noIdle = "NoIdleSleepAssertion";
 constexpr std::string_view created = ") Created ";
 } // namespace Bytes
 

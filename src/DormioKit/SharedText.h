@@ -10,10 +10,17 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
 namespace dormio {
+
+class SharedText;
+
+// Any text but a shared one: a string, a view, a literal.
+template <typename Text>
+concept OtherText = std::is_convertible_v<const Text&, std::string_view> && !std::is_same_v<Text, SharedText>;
 
 class SharedText {
 public:
@@ -35,8 +42,12 @@ public:
     bool empty() const { return block_ == nullptr; }
     std::size_t size() const { return view().size(); }
 
-    // Also serves two shared texts: the second converts, and one copy is its own match at once.
-    friend bool operator==(const SharedText& text, std::string_view other) { return text.view() == other; }
+    // Two shared texts, or a shared text and any other text, compare by their bytes. The other text is taken
+    // as it is, without a conversion: converting it either way would make the two forms equally good.
+    friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }
+    template <OtherText Text> friend bool operator==(const SharedText& text, const Text& other) {
+        return text.view() == std::string_view(other);
+    }
 
 private:
     struct Block;

@@ -9,7 +9,6 @@ using namespace dormio;
 
 namespace {
 
-constexpr double minute = 60;
 constexpr double hour = 3600;
 constexpr double day = 86400;
 // Midnight UTC starting 2024-03-08.

@@ -9,7 +9,6 @@ using namespace dormio;
 
 namespace {
 
-constexpr double minute = 60;
 constexpr double hour = 3600;
 constexpr Date nightStart = Date::fromUnix(1709938800); // 2024-03-08 23:00 UTC
 constexpr Date nightEnd = nightStart + 8 * hour;

@@ -58,7 +58,8 @@ TEST(SharedText, ACopyOutlivesTheOriginalAndAnAssignment) {
     EXPECT_EQ(copy, "Maintenance wake");
     copy = "Stayed awake with the screen off";
     EXPECT_EQ(moved, "Maintenance wake");
-    moved = moved; // assigning a text to itself keeps it
+    const SharedText& itself = moved;
+    moved = itself; // assigning a text to itself keeps it
     EXPECT_EQ(moved, "Maintenance wake");
     moved = std::move(copy);
     EXPECT_EQ(moved, "Stayed awake with the screen off");
