@@ -21,6 +21,21 @@ void from_json(const nlohmann::json& json, PowerState& value) {
     value = fromText<PowerState>(json);
 }
 
+void to_json(nlohmann::json& json, PowerEventKind value) {
+    json = rawValue(value);
+}
+
+void from_json(const nlohmann::json& json, PowerEventKind& value) {
+    if (!json.is_number_integer()) {
+        value = fromText<PowerEventKind>(json);
+        return;
+    }
+    constexpr auto last = static_cast<int64_t>(PowerEventKind::boot);
+    const int64_t place = StoredJson::wholeNumber(json);
+    if (place < 0 || place > last) throw StoredJson::Malformed{};
+    value = static_cast<PowerEventKind>(place);
+}
+
 void to_json(nlohmann::json& json, NightEvent::Kind value) {
     json = rawValue(value);
 }

@@ -1,6 +1,9 @@
+#include "DormioKit/EnumJson.h"
 #include "DormioKit/PowerLog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 using namespace dormio;
 
@@ -22,6 +25,37 @@ TEST(PowerEventKind, StateAfterEachKind) {
     EXPECT_EQ(stateAfter(PowerEventKind::boot), PowerState::awake);
     EXPECT_EQ(powerEventKindFromRaw("darkToFull"), PowerEventKind::darkToFull);
     EXPECT_EQ(powerEventKindFromRaw("DarkToFull"), std::nullopt);
+}
+
+// Written as its text value; read from it, or from the place in the list that the JSON library's own form of
+// an enumeration gave before; anything else fails.
+TEST(PowerEventKind, WrittenAndReadAsAJsonString) {
+    using Json = nlohmann::json;
+    EXPECT_EQ(Json(PowerEventKind::darkToFull).dump(), R"("darkToFull")");
+    EXPECT_EQ(Json(std::vector{PowerEventKind::sleep, PowerEventKind::boot}).dump(), R"(["sleep","boot"])");
+    const std::pair<Json, std::optional<PowerEventKind>> cases[] = {
+        {"sleep", PowerEventKind::sleep},
+        {"enterDark", PowerEventKind::enterDark},
+        {"boot", PowerEventKind::boot},
+        {0, PowerEventKind::sleep},
+        {3, PowerEventKind::wake},
+        {5, PowerEventKind::boot},
+        {"Sleep", std::nullopt},
+        {"3", std::nullopt},
+        {6, std::nullopt},
+        {-1, std::nullopt},
+        {3.0, std::nullopt},
+        {nullptr, std::nullopt},
+        {Json::array({"wake"}), std::nullopt},
+    };
+    for (const auto& [json, kind] : cases) {
+        std::optional<PowerEventKind> read;
+        try {
+            read = json.get<PowerEventKind>();
+        } catch (...) {
+        }
+        EXPECT_EQ(read, kind) << json.dump();
+    }
 }
 
 TEST(PowerLogRecords, EmptyLogAndReleaseStart) {
