@@ -1,6 +1,8 @@
 #pragma once
 
-// "nights.json": the finished nights of the last 60 days, one JSON array, rewritten whole by every log read.
+// "nights.json": the finished nights of the last 60 days, one JSON array. A log read writes it again whole,
+// unless the file already holds the nights it finished; a night kept as it was is written by copying its
+// text.
 
 #include "Dormio/Core/StoredFile.h"
 #include "DormioKit/Date.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-// Every file the app keeps in its support folder ("nights.json", "energy.json", the holders seen, later the
-// updater's) is read whole, written atomically, and never lost when it is damaged: a damaged file is set
-// aside under a name of its own before anything is written in its place, and no copy set aside is ever
-// replaced or deleted by the app. A write that fails says why in the system's own words.
+// Every file the app keeps in its support folder ("nights.json", "energy.json", the holders seen) is read
+// whole, written atomically, and never lost when it is damaged: a damaged file is set aside under a name of
+// its own before anything is written in its place, and no copy set aside is ever replaced or deleted by the
+// app. A write that fails says why in the system's own words.
 
 #include <QByteArray>
 #include <QString>
