@@ -311,6 +311,14 @@ std::optional<std::string> scheduler(const PowerEvent& event, const std::vector<
     return scheduledBy(event, lastIndex(event.date, requests), requests);
 }
 
+std::string shortScheduler(std::string_view scheduledBy) {
+    if (!contains(scheduledBy, "com.apple.dasd:")) return std::string(scheduledBy);
+    std::string_view pieces = scheduledBy;
+    while (pieces.ends_with(':'))
+        pieces.remove_suffix(1);
+    return "dasd \u00B7 " + std::string(pieces.substr(pieces.rfind(':') + 1));
+}
+
 std::vector<std::string_view> eventSymbols() {
     std::vector<std::string_view> names(ownSymbols.begin(), ownSymbols.end());
     for (std::string_view name : WakeReason::allSymbols())

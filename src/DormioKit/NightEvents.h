@@ -34,4 +34,8 @@ std::vector<std::string_view> eventSymbols();
 // Who scheduled the wake request behind a timed dark wake, when one explains it.
 std::optional<std::string> scheduler(const PowerEvent& event, const std::vector<WakeRequest>& requests);
 
+// A scheduler as a moment's row names it: the system's background task scheduler by the task alone
+// ("com.apple.dasd:task:refresh" as "dasd · refresh", the last piece between colons), any other as it is.
+std::string shortScheduler(std::string_view scheduledBy);
+
 } // namespace dormio::NightBuilder

@@ -275,6 +275,19 @@ TEST_P(Scheduler, NamesTheRequestBehindATimedWake) {
     EXPECT_EQ(NightBuilder::scheduler(event, requests), c.expected);
 }
 
+TEST(ShortScheduler, ShortensTheBackgroundSchedulerOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"com.apple.dasd:task:refresh", "dasd \u00B7 refresh"},
+        {"com.apple.dasd:", "dasd \u00B7 com.apple.dasd"},
+        {"x com.apple.dasd::y::", "dasd \u00B7 y"},
+        {"com.apple.dasd", "com.apple.dasd"},
+        {"com.apple.alarm.user-visible", "com.apple.alarm.user-visible"},
+        {"", ""},
+    };
+    for (const auto& [given, shown] : cases)
+        EXPECT_EQ(NightBuilder::shortScheduler(given), shown) << given;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Scheduler,
     testing::Values(

@@ -108,18 +108,6 @@ TEST_F(MomentsTest, ARowExplainsItsMomentInPlainWords) {
     }
 }
 
-TEST(MomentRow, ShortensTheBackgroundSchedulerOnly) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"com.apple.dasd:task:refresh", "dasd \u00B7 refresh"},
-        {"com.apple.dasd:", "dasd \u00B7 com.apple.dasd"},
-        {"x com.apple.dasd::y::", "dasd \u00B7 y"},
-        {"com.apple.alarm.user-visible", "com.apple.alarm.user-visible"},
-        {"", ""},
-    };
-    for (const auto& [given, shown] : cases)
-        EXPECT_EQ(MomentRow::shortScheduler(QString::fromUtf8(given)), QString::fromUtf8(shown)) << given;
-}
-
 TEST_F(MomentsTest, TheMarkTagAndDurationFollowTheKindAndTheRun) {
     struct Case {
         StoryItem item;

@@ -11,6 +11,7 @@
 #include "Dormio/UI/Kit/ViewSymbols.h"
 #include "Dormio/UI/Pages/SourceTexts.h"
 #include "DormioKit/Fmt.h"
+#include "DormioKit/NightEvents.h"
 #include "DormioKit/ProcessNames.h"
 #include "OstrelKit/Capture/DemoAnchors.h"
 
@@ -122,12 +123,6 @@ DynamicColor MomentRow::mark(const NightEvent& event) {
     return Theme::ink3;
 }
 
-QString MomentRow::shortScheduler(const QString& scheduledBy) {
-    if (!scheduledBy.contains(QStringLiteral("com.apple.dasd:"))) return scheduledBy;
-    const QStringList pieces = scheduledBy.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return QStringLiteral("dasd \u00B7 ") + pieces.last();
-}
-
 QString MomentRow::detail(const StoryItem& item) {
     if (item.isGroup())
         return QStringLiteral("Between ") + clock(item.first().date) + QStringLiteral(" and ") +
@@ -140,8 +135,9 @@ QString MomentRow::detail(const StoryItem& item) {
         return QStringLiteral("Slept ") + text(Fmt::duration(first.duration, false)) +
                QStringLiteral(" before anything stirred");
     case NightEvent::Kind::darkWake:
-        return first.scheduledBy ? QStringLiteral("Requested by ") + shortScheduler(text(*first.scheduledBy))
-                                 : QStringLiteral("Screen stayed off");
+        return first.scheduledBy
+                   ? QStringLiteral("Requested by ") + text(NightBuilder::shortScheduler(*first.scheduledBy))
+                   : QStringLiteral("Screen stayed off");
     case NightEvent::Kind::stayedAwake:
         if (first.culprit)
             return QStringLiteral("Held up by ") + text(ProcessNames::friendly(*first.culprit));

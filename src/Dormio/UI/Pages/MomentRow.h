@@ -31,8 +31,6 @@ public:
     void setItem(StoryItem item);
 
     static DynamicColor mark(const NightEvent& event);
-    // "dasd · refresh" for a background task scheduler's "com.apple.dasd:task:refresh"; others unchanged.
-    static QString shortScheduler(const QString& scheduledBy);
     static QString detail(const StoryItem& item);
 
     const StoryItem& item() const { return item_; }
