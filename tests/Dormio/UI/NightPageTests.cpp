@@ -362,6 +362,30 @@ TEST_F(NightPageTest, TheLiveReadAndTheSameNightAgainLeaveTheBodyInPlace) {
     EXPECT_EQ(page.body(), body) << "the same nights again";
 }
 
+// The night's column goes whole when the night gives way, and nothing of it is reached afterwards: not its
+// blocks, not its scroll targets; a night shown again builds a column of its own.
+TEST_F(NightPageTest, ANightThatGivesWayLeavesNothingOfItsColumnBehind) {
+    Store& s = storeWith(threeNights());
+    NightPage page(s);
+    const QStringList targets = {"top", "bottom", "kept", "2024-03-05"};
+    for (const QString& id : targets)
+        ASSERT_NE(page.scrollTarget(id), nullptr) << id.toStdString();
+
+    s.setNights({});
+    ASSERT_NE(page.showing(), NightPage::Showing::night);
+    EXPECT_EQ(page.scroller(), nullptr);
+    EXPECT_EQ(page.header(), nullptr);
+    EXPECT_EQ(page.body(), nullptr);
+    for (const QString& id : targets)
+        EXPECT_EQ(page.scrollTarget(id), nullptr) << id.toStdString();
+    s.dormioDemo().setSnapshotScroll("bottom"); // finds nothing to scroll to
+
+    s.setNights(threeNights());
+    ASSERT_EQ(page.showing(), NightPage::Showing::night);
+    EXPECT_EQ(page.scrollTarget(QStringLiteral("bottom"))->window(), page.window());
+    EXPECT_EQ(page.emptyState(), nullptr);
+}
+
 TEST_F(NightPageTest, SnapshotScrollBringsItsTargetIntoViewOnlyWhenItChanges) {
     Store& s = storeWith(threeNights());
     NightPage page(s);

@@ -172,7 +172,7 @@ void NightPage::paintEvent(QPaintEvent*) {
 void NightPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     width_ = contentWidth(width());
-    if (body_) body_->setWide(wide());
+    if (parts_.body) parts_.body->setWide(wide());
 }
 
 void NightPage::refresh() {
@@ -186,7 +186,7 @@ void NightPage::refresh() {
         // The placeholder stays as it is while a read runs, its trace scanning on, unless its words change.
         const DataSources sources = store_.dataSources();
         if (showing_ != Showing::loading || !view_ || sources != loadingSources_)
-            present(Showing::loading, loadingState(sources));
+            present(Showing::loading, loadingState(sources), {});
         loadingSources_ = sources;
         return;
     }
@@ -197,110 +197,109 @@ void NightPage::refresh() {
     auto* padded = new QVBoxLayout(content);
     const int padding = int(Theme::Space::xxl);
     padded->setContentsMargins(padding, padding, padding, padding);
-    empty_ = new EmptyState(QStringLiteral("No nights on record"), QStringLiteral("Nothing to read yet"),
-                            message, QStringLiteral("See Right Now"), [this] { store_.setPage(Page::now); });
-    padded->addWidget(empty_);
+    auto* empty =
+        new EmptyState(QStringLiteral("No nights on record"), QStringLiteral("Nothing to read yet"), message,
+                       QStringLiteral("See Right Now"), [this] { store_.setPage(Page::now); });
+    padded->addWidget(empty);
     padded->addStretch();
-    present(Showing::empty, scrollerFor(content));
+    present(Showing::empty, scrollerFor(content), {.empty = empty});
 }
 
-void NightPage::present(Showing showing, QWidget* view) {
+void NightPage::present(Showing showing, QWidget* view, Parts parts) {
     showing_ = showing;
     delete view_;
     view_ = view;
+    parts_ = parts;
     frame_->addWidget(view_);
-    if (showing != Showing::night)
-        scroller_ = nullptr, column_ = nullptr, header_ = nullptr, body_ = nullptr, spare_ = nullptr;
-    if (showing != Showing::empty) empty_ = nullptr;
 }
 
 void NightPage::showNight(const Night& night) {
     if (showing_ != Showing::night) {
         auto* scroller = new PageScroll(QString());
-        bottom_ = new QWidget;
-        bottom_->setFixedHeight(1);
-        scroller->addBlock(bottom_);
-        present(Showing::night, scroller);
-        scroller_ = scroller;
-        column_ = scroller->widget();
+        auto* bottom = new QWidget;
+        bottom->setFixedHeight(1);
+        scroller->addBlock(bottom);
+        present(Showing::night, scroller,
+                {.scroller = scroller, .column = scroller->widget(), .bottom = bottom});
     }
-    if (header_) {
-        header_->setNight(night);
+    if (parts_.header) {
+        parts_.header->setNight(night);
     } else {
-        header_ = new NightHeader(store_, night);
-        scroller_->insertBlock(0, header_);
+        parts_.header = new NightHeader(store_, night);
+        parts_.scroller->insertBlock(0, parts_.header);
     }
     replaceBody(night);
 }
 
 void NightPage::replaceBody(const Night& night) {
-    if (body_ && body_->night() == night) return;
-    NightBody* old = body_;
+    if (parts_.body && parts_.body->night() == night) return;
+    NightBody* old = parts_.body;
     // Only a change of night is animated; the same night with new data simply takes the old one's place.
     // The old body is taken as it shows before the new one comes in and pushes it out of view: only what
     // the scroller shows of it, copied from the window's last frame where it can be.
     QPixmap outgoing;
     QPoint outgoingAt;
     if (old && old->night().id != night.id && isVisible()) {
-        const QWidget* viewport = scroller_->viewport();
+        const QWidget* viewport = parts_.scroller->viewport();
         const QRect shown = old->rect() & QRect(old->mapFrom(viewport, QPoint(0, 0)), viewport->size());
         if (!shown.isEmpty()) {
             outgoing = shownPixels(old, shown);
-            outgoingAt = old->mapTo(column_, shown.topLeft());
+            outgoingAt = old->mapTo(parts_.column, shown.topLeft());
         }
     }
-    body_ = nextBody(night);
-    scroller_->insertBlock(1, body_);
+    parts_.body = nextBody(night);
+    parts_.scroller->insertBlock(1, parts_.body);
     if (!old) return;
 
     // The old body stays, hidden, to tell the night after this one.
-    column_->layout()->removeWidget(old);
+    parts_.column->layout()->removeWidget(old);
     old->hide();
-    spare_ = old;
+    parts_.spare = old;
     delete fade_;
     if (outgoing.isNull()) return;
-    column_->layout()->activate();
-    fade_ = new CrossFade(column_, body_, std::move(outgoing), outgoingAt, !Motion::reduceMotion());
+    parts_.column->layout()->activate();
+    fade_ =
+        new CrossFade(parts_.column, parts_.body, std::move(outgoing), outgoingAt, !Motion::reduceMotion());
 }
 
 NightBody* NightPage::nextBody(const Night& night) {
-    if (!spare_) return new NightBody(store_, night, wide());
+    if (!parts_.spare) return new NightBody(store_, night, wide());
     // Building a body's widgets and taking them down again costs more than a frame; the spare's are
     // told the new night while it is hidden, where a change of text or of a part shown lays nothing out.
-    NightBody* next = std::exchange(spare_, nullptr);
+    NightBody* next = std::exchange(parts_.spare, nullptr);
     next->setWide(wide());
     next->setNight(night);
     return next;
 }
 
 QWidget* NightPage::scrollTarget(const QString& id) const {
-    if (!column_) return nullptr;
-    if (id == QStringLiteral("top")) return header_;
-    if (id == QStringLiteral("bottom")) return bottom_;
-    if (id == QStringLiteral("kept")) return body_ ? body_->kept() : nullptr;
-    if (body_ && id == QString::fromStdString(body_->night().id)) return body_;
+    if (id == QStringLiteral("top")) return parts_.header;
+    if (id == QStringLiteral("bottom")) return parts_.bottom;
+    if (id == QStringLiteral("kept")) return parts_.body ? parts_.body->kept() : nullptr;
+    if (parts_.body && id == QString::fromStdString(parts_.body->night().id)) return parts_.body;
     return nullptr;
 }
 
 void NightPage::followSnapshotScroll() {
     const auto& target = store_.dormioDemo().snapshotScroll();
-    if (!target || !scroller_) return;
+    if (!target || !parts_.scroller) return;
     const QString id = QString::fromStdString(*target);
     QWidget* widget = scrollTarget(id);
     if (!widget) return;
     // The target may have just been built: settle the layouts and the scroll range first.
-    for (QObject* pending : {static_cast<QObject*>(column_), static_cast<QObject*>(scroller_->widget()),
-                             static_cast<QObject*>(scroller_)})
+    for (QObject* pending :
+         {static_cast<QObject*>(parts_.column), static_cast<QObject*>(parts_.scroller->widget()),
+          static_cast<QObject*>(parts_.scroller)})
         QCoreApplication::sendPostedEvents(pending, QEvent::LayoutRequest);
-    const QPoint top = widget->mapTo(scroller_->widget(), QPoint(0, 0));
-    const int viewport = scroller_->viewport()->height();
+    const QPoint top = widget->mapTo(parts_.scroller->widget(), QPoint(0, 0));
+    const int viewport = parts_.scroller->viewport()->height();
     const int to = id == QStringLiteral("bottom") ? top.y() + widget->height() - viewport : top.y();
     delete easedScroll_;
     const double seconds = store_.dormioDemo().snapshotScrollSeconds();
     if (seconds > 0)
-        easedScroll_ = new EasedScroll(scroller_, to, Motion::easeInOut(seconds));
+        easedScroll_ = new EasedScroll(parts_.scroller, to, Motion::easeInOut(seconds));
     else
-        scroller_->verticalScrollBar()->setValue(to);
+        parts_.scroller->verticalScrollBar()->setValue(to);
 }
 
 } // namespace dormio

@@ -34,10 +34,10 @@ public:
 
     Showing showing() const { return showing_; }
     bool wide() const;
-    PageScroll* scroller() const { return scroller_; }
-    NightHeader* header() const { return header_; }
-    NightBody* body() const { return body_; }
-    EmptyState* emptyState() const { return empty_; }
+    PageScroll* scroller() const { return parts_.scroller; }
+    NightHeader* header() const { return parts_.header; }
+    NightBody* body() const { return parts_.body; }
+    EmptyState* emptyState() const { return parts_.empty; }
     // Whether the old night's body is still fading out.
     bool crossFading() const { return fade_ != nullptr; }
     // The widget carrying a scroll id: "top", "kept", "bottom" or the night's id.
@@ -48,8 +48,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The parts of the view shown that the page reaches into. All of them stand inside the view and go with
+    // it, so they are forgotten together whenever another view takes its place.
+    struct Parts {
+        PageScroll* scroller = nullptr;
+        QWidget* column = nullptr; // the scroller's paper, which the column of blocks stands on
+        NightHeader* header = nullptr;
+        NightBody* body = nullptr;
+        NightBody* spare = nullptr; // the body of the night before, hidden
+        QWidget* bottom = nullptr;
+        EmptyState* empty = nullptr;
+    };
+
     void refresh();
-    void present(Showing showing, QWidget* view);
+    void present(Showing showing, QWidget* view, Parts parts);
     void showNight(const Night& night);
     void replaceBody(const Night& night);
     NightBody* nextBody(const Night& night);
@@ -61,13 +73,7 @@ private:
     qreal width_ = 1000;         // the column's content width; before any measurement the page lays out wide
     QVBoxLayout* frame_;
     QWidget* view_ = nullptr;
-    PageScroll* scroller_ = nullptr;
-    QWidget* column_ = nullptr; // the scroller's paper, which the column of blocks stands on
-    NightHeader* header_ = nullptr;
-    NightBody* body_ = nullptr;
-    NightBody* spare_ = nullptr; // the body of the night before, hidden
-    QWidget* bottom_ = nullptr;
-    EmptyState* empty_ = nullptr;
+    Parts parts_;
     QPointer<QWidget> fade_;
     QPointer<QObject> easedScroll_;
 };
