@@ -29,33 +29,143 @@ void sayFailure(const CaptureFailure& failure) {
     std::fflush(stdout);
 }
 
-} // namespace
-
-Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)> end) {
-    store.dormioDemo().setDemo(true);
-    Theme::setAppearance(Appearance::light);
-
+// Finds the main window, places it on the screen in `frame` and keeps it in front; `window` stays null
+// when there is no window or no screen.
+Step showWindow(KitClock& clock, QWidget*& window, QRect& frame) {
     QWidget* found = DemoWindow::mainWindow();
     for (int check = 0; check < 50 && !found; ++check) {
         co_await Sleep(clock, 0.2);
         found = DemoWindow::mainWindow();
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!found || !screen) {
+    if (!found || !screen) co_return;
+    frame = DemoRules::demoFrame(screen->availableGeometry(), DemoWindow::leastFrameSize(*found));
+    DemoWindow::place(*found, frame);
+    DemoWindow::movePointerOff(*screen, frame);
+    DemoWindow::bringForward(*found);
+    for (int check = 0; check < 20 && !DemoWindow::inFront(*found); ++check) {
+        DemoWindow::bringForward(*found);
+        co_await Sleep(clock, 0.1);
+    }
+    if (!DemoWindow::inFront(*found)) DemoWindow::drawAsActive(*found);
+    DemoWindow::keepInFront(clock, *found, frame);
+    window = found;
+}
+
+// The movie's scenes, each what happens under its caption, on the window and the store the recording shows.
+class Scenes {
+public:
+    Scenes(DemoRecorder& recorder, KitClock& clock, Store& store, QWidget& window)
+        : recorder_(recorder), clock_(clock), store_(store), window_(window) {}
+
+    Step lastNightTraced() {
+        if (const auto night = selected()) {
+            co_await scrub(*night, 0.08, 0.3, 1.2);
+            const double target = DemoRules::wakeFraction(*night).value_or(DemoRules::fallbackWakeFraction);
+            co_await scrub(*night, 0.3, target, 1.2);
+            co_await recorder_.wait(1.2);
+            co_await scrub(*night, target, 0.93, 1.1);
+            co_await recorder_.wait(0.4);
+        }
+    }
+
+    Step whatKeptItUp() {
+        store_.dormioDemo().setDemoScrub(std::nullopt);
+        store_.dormioDemo().setSnapshotScroll("kept", 0.9);
+        co_await recorder_.wait(1.2);
+        if (const auto night = selected()) {
+            if (const auto item = DemoRules::darkWakeItem(*night)) {
+                co_await tap("info-" + *item, 0.7);
+                store_.dormioDemo().postShowInfo(*item);
+            }
+        }
+        co_await recorder_.wait(2.2);
+        store_.dormioDemo().postShowInfo(std::nullopt);
+        co_await recorder_.wait(0.3);
+    }
+
+    Step aMonthOfNights() {
+        co_await tap(QStringLiteral("side-history"), 0.7);
+        store_.setPage(Page::history);
+        co_await recorder_.wait(0.8);
+        co_await tap(QStringLiteral("span30"), 0.5);
+        store_.dormioDemo().setDemoHistorySpan(30);
+        co_await recorder_.wait(0.8);
+        if (const auto pick = DemoRules::busiestRecentNight(store_.nights())) {
+            co_await tap("history-" + QString::fromStdString(*pick), 0.8);
+            store_.dormioDemo().setDemoHoverNight(*pick);
+        }
+        co_await recorder_.wait(1.3);
+        store_.dormioDemo().setDemoHoverNight(std::nullopt);
+    }
+
+    Step quitWhatHoldsIt() {
+        co_await tap(QStringLiteral("side-now"), 0.7);
+        store_.setPage(Page::now);
+        co_await recorder_.wait(1.0);
+        if (const LiveRow* row = DemoRules::musicRow(store_.live())) {
+            const LiveRow music = *row;
+            co_await tap(QStringLiteral("quit-Music"), 0.7);
+            store_.quit(music);
+        }
+        co_await recorder_.wait(2.0);
+    }
+
+    Step afterLightsOut() {
+        co_await tap(QStringLiteral("side-night"), 0.7);
+        store_.setPage(Page::night);
+        store_.dormioDemo().setSnapshotScroll("top");
+        co_await recorder_.wait(0.4);
+        if (const auto night = selected()) co_await scrub(*night, 0.62, 0.7, 0.8);
+        co_await recorder_.wait(1.5);
+    }
+
+private:
+    // A copy: the store's nights may be replaced while a scrub runs.
+    std::optional<Night> selected() const {
+        const Night* night = store_.selectedNight();
+        return night ? std::optional(*night) : std::nullopt;
+    }
+
+    Step scrub(const Night& night, double from, double to, double seconds) {
+        return DemoPointer::scrub(recorder_, clock_, store_, window_, night, from, to, seconds);
+    }
+
+    Step tap(QString anchor, double duration) {
+        return DemoPointer::tap(recorder_, window_, std::move(anchor), duration);
+    }
+
+    DemoRecorder& recorder_;
+    KitClock& clock_;
+    Store& store_;
+    QWidget& window_;
+};
+
+struct Scene {
+    const char* caption;
+    Step (Scenes::*play)();
+};
+
+const Scene script[] = {
+    {"Last night, traced minute by minute", &Scenes::lastNightTraced},
+    {"What kept it up, and why", &Scenes::whatKeptItUp},
+    {"A month of nights, one texture", &Scenes::aMonthOfNights},
+    {"Quit what holds it awake", &Scenes::quitWhatHoldsIt},
+    {"Know what happens after lights out", &Scenes::afterLightsOut},
+};
+
+} // namespace
+
+Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)> end) {
+    store.dormioDemo().setDemo(true);
+    Theme::setAppearance(Appearance::light);
+    QWidget* window = nullptr;
+    QRect frame;
+    co_await showWindow(clock, window, frame);
+    if (!window) {
         end(1);
         co_return;
     }
-    QWidget& window = *found;
-    const QRect frame = DemoRules::demoFrame(screen->availableGeometry(), DemoWindow::leastFrameSize(window));
-    DemoWindow::place(window, frame);
-    DemoWindow::movePointerOff(*screen, frame);
-    DemoWindow::bringForward(window);
-    for (int check = 0; check < 20 && !DemoWindow::inFront(window); ++check) {
-        DemoWindow::bringForward(window);
-        co_await Sleep(clock, 0.1);
-    }
-    if (!DemoWindow::inFront(window)) DemoWindow::drawAsActive(window);
-    DemoWindow::keepInFront(clock, window, frame);
 
     DemoData::apply(store);
     store.setPage(Page::night);
@@ -78,74 +188,11 @@ Step play(QString folder, Store& store, KitClock& clock, std::function<void(int)
     recorder.start();
     co_await recorder.wait(0.6);
 
-    // A copy: the store's nights may be replaced while a scrub runs.
-    const auto selected = [&store]() -> std::optional<Night> {
-        const Night* night = store.selectedNight();
-        return night ? std::optional(*night) : std::nullopt;
-    };
-    const auto scrub = [&](const Night& night, double from, double to, double seconds) {
-        return DemoPointer::scrub(recorder, clock, store, window, night, from, to, seconds);
-    };
-    const auto tap = [&](QString anchor, double duration) {
-        return DemoPointer::tap(recorder, window, std::move(anchor), duration);
-    };
-
-    recorder.caption(QStringLiteral("Last night, traced minute by minute"));
-    if (const auto night = selected()) {
-        co_await scrub(*night, 0.08, 0.3, 1.2);
-        const double target = DemoRules::wakeFraction(*night).value_or(DemoRules::fallbackWakeFraction);
-        co_await scrub(*night, 0.3, target, 1.2);
-        co_await recorder.wait(1.2);
-        co_await scrub(*night, target, 0.93, 1.1);
-        co_await recorder.wait(0.4);
+    Scenes scenes(recorder, clock, store, *window);
+    for (const Scene& scene : script) {
+        recorder.caption(QString::fromUtf8(scene.caption));
+        co_await (scenes.*scene.play)();
     }
-
-    recorder.caption(QStringLiteral("What kept it up, and why"));
-    store.dormioDemo().setDemoScrub(std::nullopt);
-    store.dormioDemo().setSnapshotScroll("kept", 0.9);
-    co_await recorder.wait(1.2);
-    if (const auto night = selected()) {
-        if (const auto item = DemoRules::darkWakeItem(*night)) {
-            co_await tap("info-" + *item, 0.7);
-            store.dormioDemo().postShowInfo(*item);
-        }
-    }
-    co_await recorder.wait(2.2);
-    store.dormioDemo().postShowInfo(std::nullopt);
-    co_await recorder.wait(0.3);
-
-    recorder.caption(QStringLiteral("A month of nights, one texture"));
-    co_await tap(QStringLiteral("side-history"), 0.7);
-    store.setPage(Page::history);
-    co_await recorder.wait(0.8);
-    co_await tap(QStringLiteral("span30"), 0.5);
-    store.dormioDemo().setDemoHistorySpan(30);
-    co_await recorder.wait(0.8);
-    if (const auto pick = DemoRules::busiestRecentNight(store.nights())) {
-        co_await tap("history-" + QString::fromStdString(*pick), 0.8);
-        store.dormioDemo().setDemoHoverNight(*pick);
-    }
-    co_await recorder.wait(1.3);
-
-    store.dormioDemo().setDemoHoverNight(std::nullopt);
-    recorder.caption(QStringLiteral("Quit what holds it awake"));
-    co_await tap(QStringLiteral("side-now"), 0.7);
-    store.setPage(Page::now);
-    co_await recorder.wait(1.0);
-    if (const LiveRow* row = DemoRules::musicRow(store.live())) {
-        const LiveRow music = *row;
-        co_await tap(QStringLiteral("quit-Music"), 0.7);
-        store.quit(music);
-    }
-    co_await recorder.wait(2.0);
-
-    recorder.caption(QStringLiteral("Know what happens after lights out"));
-    co_await tap(QStringLiteral("side-night"), 0.7);
-    store.setPage(Page::night);
-    store.dormioDemo().setSnapshotScroll("top");
-    co_await recorder.wait(0.4);
-    if (const auto night = selected()) co_await scrub(*night, 0.62, 0.7, 0.8);
-    co_await recorder.wait(1.5);
 
     try {
         recorder.finish(QStringLiteral("Dormio demo"));
