@@ -117,6 +117,13 @@ inline Night storedNight(std::string id, Date start, Date end) {
     return night;
 }
 
+// Eight hours asleep up to `end`; still going on when `inProgress`.
+inline Night nightEnding(std::string id, Date end, bool inProgress = false) {
+    Night night = storedNight(std::move(id), end - 8 * hour, end);
+    night.inProgress = inProgress;
+    return night;
+}
+
 inline void writeFile(const QString& path, std::string_view text) {
     std::ofstream(path.toStdString(), std::ios::binary) << text;
 }

@@ -1,3 +1,4 @@
+#include "AssertionListing.h"
 #include "DormioKit/Assertions.h"
 
 #include <filesystem>
@@ -16,14 +17,6 @@ namespace {
 std::string readFixture(const std::string& name) {
     std::ifstream file(std::string(DORMIO_TEST_DATA) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// A listing with one process section around the given lines.
-std::string listing(const std::vector<std::string>& lines, const std::string& ending = "\n") {
-    std::string text = "Assertion status system-wide:" + ending + "Listed by owning process:" + ending;
-    for (const auto& line : lines)
-        text += line + ending;
-    return text + "Kernel Assertions: 0x4=USB" + ending;
 }
 
 LiveAssertion held(std::string process, std::string type) {
@@ -65,15 +58,17 @@ TEST(AssertionReader, OnlyTheProcessSectionIsRead) {
     };
     const std::vector<Case> cases = {
         {"no process section", "Assertion status system-wide:\n" + player + "\n", {}},
-        {"lines after the kernel section are not read", listing({player}) + other + "\n", {"Player"}},
+        {"lines after the kernel section are not read",
+         LogLines::assertionListing({player}) + other + "\n",
+         {"Player"}},
         {"reading resumes after a further section",
-         listing({player}) + other + "\nListed by owning process:\n" + other + "\n",
+         LogLines::assertionListing({player}) + other + "\nListed by owning process:\n" + other + "\n",
          {"Player", "Other"}},
         {"a system-wide status line ends the section",
          "Listed by owning process:\n" + player + "\nAssertion status system-wide:\n" + other + "\n",
          {"Player"}},
         {"other lines and rejected pid lines are skipped",
-         listing({"Something else", "pid x(Bad): 00:00:01 PreventSystemSleep", player}),
+         LogLines::assertionListing({"Something else", "pid x(Bad): 00:00:01 PreventSystemSleep", player}),
          {"Player"}},
         {"empty text", "", {}},
     };
@@ -120,7 +115,7 @@ TEST(AssertionReader, CreatedForAndTimeoutLinesBelongToTheRecordAbove) {
          {}},
     };
     for (const auto& c : cases) {
-        const auto assertions = AssertionReader::parse(listing(c.lines));
+        const auto assertions = AssertionReader::parse(LogLines::assertionListing(c.lines));
         ASSERT_EQ(assertions.size(), 1u) << c.what;
         EXPECT_EQ(assertions[0].createdFor, c.createdFor) << c.what;
         EXPECT_EQ(assertions[0].timeout, c.timeout) << c.what;
@@ -129,7 +124,7 @@ TEST(AssertionReader, CreatedForAndTimeoutLinesBelongToTheRecordAbove) {
 }
 
 TEST(AssertionReader, SubLinesGoToTheMostRecentRecord) {
-    const auto assertions = AssertionReader::parse(listing(
+    const auto assertions = AssertionReader::parse(LogLines::assertionListing(
         {player, "pid 11(Second): 00:00:01 PreventSystemSleep", "pid x(Rejected): 1", "Created for PID: 3"}));
     ASSERT_EQ(assertions.size(), 2u);
     EXPECT_EQ(assertions[0].createdFor, std::nullopt);
@@ -138,7 +133,8 @@ TEST(AssertionReader, SubLinesGoToTheMostRecentRecord) {
 
 TEST(AssertionReader, SplitsLinesAtEveryLineEnding) {
     for (const std::string ending : {"\n", "\r", "\r\n", "\u0085", "\u2028", "\u2029"}) {
-        const auto assertions = AssertionReader::parse(listing({player, "Created for PID: 7"}, ending));
+        const auto assertions =
+            AssertionReader::parse(LogLines::assertionListing({player, "Created for PID: 7"}, ending));
         ASSERT_EQ(assertions.size(), 1u) << testing::PrintToString(ending);
         EXPECT_EQ(assertions[0].name, "Playing");
         EXPECT_EQ(assertions[0].createdFor, 7);
@@ -150,8 +146,8 @@ TEST(AssertionReader, SplitsLinesAtEveryLineEnding) {
 }
 
 TEST(AssertionReader, TrimsUnicodeSpacesAndTabs) {
-    const auto assertions =
-        AssertionReader::parse(listing({"\u3000\t\u00A0" + player + " \u202F\u2009\t"}, "\n"));
+    const auto assertions = AssertionReader::parse(
+        LogLines::assertionListing({"\u3000\t\u00A0" + player + " \u202F\u2009\t"}, "\n"));
     ASSERT_EQ(assertions.size(), 1u);
     EXPECT_EQ(assertions[0].name, "Playing");
 }

@@ -443,7 +443,7 @@ using StoreEnergy = testing::StoreTest;
 // sampling interval after its end.
 TEST_F(StoreEnergy, ANightTakesInSamplesUpToOneIntervalAfterItsEnd) {
     const Date end = currentDate() - 3600;
-    const Night night = testing::storedNight("2026-01-01", end - 8 * 3600, end);
+    const Night night = testing::nightEnding("2026-01-01", end);
     EnergyFile file;
     file.samples = {EnergySample{end + 150, {{"/usr/bin/late", 5}}}};
     testing::writeFile(supportDir() + "/energy.json", *encodeEnergyFile(file));

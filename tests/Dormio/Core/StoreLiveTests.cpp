@@ -1,3 +1,4 @@
+#include "AssertionListing.h"
 #include "FakePlatform.h"
 #include "StoreTests.h"
 
@@ -12,19 +13,12 @@
 namespace dormio::testing {
 namespace {
 
-std::string listing(std::string_view processLines) {
-    return "Assertion status system-wide:\n"
-           "   PreventUserIdleSystemSleep     1\n"
-           "Listed by owning process:\n" +
-           std::string(processLines) + "Kernel Assertions: 0x4=USB\n";
-}
-
-const std::string fourHolders = listing(
-    "   pid 99991(FakePlayer): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"Playing\"\n"
-    "   pid 99992(FakeBrowser): [0x02] 00:11:00 PreventUserIdleDisplaySleep named: \"Video Wake Lock\"\n"
-    "   pid 99994(powerd): [0x04] 02:00:00 PreventUserIdleSystemSleep named: \"Powerd - Prevent sleep while "
-    "display is on\"\n"
-    "   pid 99996(backupd): [0x05] 00:01:35 BackgroundTask named: \"Time Machine backup\"\n");
+const std::string fourHolders = LogLines::assertionListing(
+    {"   pid 99991(FakePlayer): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"Playing\"",
+     "   pid 99992(FakeBrowser): [0x02] 00:11:00 PreventUserIdleDisplaySleep named: \"Video Wake Lock\"",
+     "   pid 99994(powerd): [0x04] 02:00:00 PreventUserIdleSystemSleep named: \"Powerd - Prevent sleep while "
+     "display is on\"",
+     "   pid 99996(backupd): [0x05] 00:01:35 BackgroundTask named: \"Time Machine backup\""});
 
 std::vector<std::string> processes(const std::vector<LiveRow>& rows) {
     std::vector<std::string> result;
@@ -59,21 +53,23 @@ TEST_F(StoreLiveReadTest, SortsHoldersIntoNoteworthyScreenKeepersAndTheRest) {
 }
 
 TEST_F(StoreLiveReadTest, HolderNamesAreTheDistinctNoteworthyNamesSorted) {
-    writeListing(listing("pid 99991(Zither): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"a\"\n"
-                         "pid 99992(Accordion): [0x02] 00:45:00 PreventSystemSleep named: \"b\"\n"
-                         "pid 99993(Zither): [0x03] 00:45:00 NoIdleSleepAssertion named: \"c\"\n"
-                         "pid 99994(Banjo): [0x04] 00:45:00 PreventUserIdleDisplaySleep named: \"d\"\n"));
+    writeListing(LogLines::assertionListing({
+        "pid 99991(Zither): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"a\"",
+        "pid 99992(Accordion): [0x02] 00:45:00 PreventSystemSleep named: \"b\"",
+        "pid 99993(Zither): [0x03] 00:45:00 NoIdleSleepAssertion named: \"c\"",
+        "pid 99994(Banjo): [0x04] 00:45:00 PreventUserIdleDisplaySleep named: \"d\"",
+    }));
     Store& s = makeStore();
     readLiveOnce();
     EXPECT_EQ(s.holderNames(), (std::vector<std::string>{"Accordion", "Zither"}));
 }
 
 TEST_F(StoreLiveReadTest, IdentityComesFromTheCreatedForPid) {
-    writeListing(listing("pid 99991(coreaudiod): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"a\"\n"
-                         "   Created for PID: " +
-                         std::to_string(getpid()) +
-                         ".\n"
-                         "pid 99991(coreaudiod): [0x02] 00:45:00 PreventUserIdleSystemSleep named: \"b\"\n"));
+    writeListing(LogLines::assertionListing({
+        "pid 99991(coreaudiod): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"a\"",
+        "   Created for PID: " + std::to_string(getpid()) + ".",
+        "pid 99991(coreaudiod): [0x02] 00:45:00 PreventUserIdleSystemSleep named: \"b\"",
+    }));
     Store& s = makeStore();
     readLiveOnce();
 

@@ -25,7 +25,7 @@ std::vector<Night> nightsEnded(std::initializer_list<double> hoursAgo) {
     int i = 0;
     for (double ago : hoursAgo) {
         const Date end = now - ago * hour;
-        nights.push_back(storedNight("night" + std::to_string(i++), end - 8 * hour, end));
+        nights.push_back(nightEnding("night" + std::to_string(i++), end));
     }
     return nights;
 }

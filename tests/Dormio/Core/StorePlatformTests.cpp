@@ -1,15 +1,9 @@
+#include "AssertionListing.h"
 #include "FakePlatform.h"
 #include "StoreTests.h"
 
 namespace dormio::testing {
 namespace {
-
-std::string listing(std::string_view processLines) {
-    return "Assertion status system-wide:\n"
-           "   PreventUserIdleSystemSleep     1\n"
-           "Listed by owning process:\n" +
-           std::string(processLines);
-}
 
 // A store over a machine of the test's making: nothing of this machine is read, asked or signalled.
 class StorePlatformTest : public StoreTest {
@@ -20,9 +14,9 @@ protected:
         StoreTest::SetUp();
         writeFile(
             path("assertions.txt"),
-            listing(
-                "   pid 4242(player): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"Playing\"\n"
-                "   pid 4343(indexer): [0x02] 00:10:00 PreventUserIdleSystemSleep named: \"Indexing\"\n"));
+            LogLines::assertionListing(
+                {"   pid 4242(player): [0x01] 00:45:00 PreventUserIdleSystemSleep named: \"Playing\"",
+                 "   pid 4343(indexer): [0x02] 00:10:00 PreventUserIdleSystemSleep named: \"Indexing\""}));
         fake.apps->run(userApp(4242, "Player Deluxe", "/opt/player/bin/player"));
         fake.apps->runProcess(4343, "/usr/libexec/indexer");
         BatteryInfo battery;

@@ -48,7 +48,7 @@ TEST_F(EmptyStateTest, WrapsItsMessageWithinItsMeasure) {
         "Nights appear here as macOS records them. Dormio also keeps each night it reads, so "
         "history grows past the week macOS keeps.";
     EmptyState state("Actogram empty", "No history yet", message, std::nullopt, nullptr);
-    state.resize(900, state.heightForWidth(900) > 0 ? state.heightForWidth(900) : state.sizeHint().height());
+    test::resizeToWidth(state, 900);
     state.show();
     const Label* text = state.message();
     EXPECT_LE(text->width(), 420);

@@ -196,8 +196,7 @@ TEST_F(EnergyLedgerTest, DrawsIntoTheGallery) {
         for (const bool sampled : {true, false}) {
             if (!sampled) s.dormioDemo().setDemoEnergy({});
             EnergyLedger shown(s, sampled ? night : nightWithBattery(false));
-            shown.resize(320, shown.heightForWidth(320) > 0 ? shown.heightForWidth(320)
-                                                            : shown.sizeHint().height());
+            test::resizeToWidth(shown, 320);
             shown.show();
             const QImage image = test::render(shown, 2, QColor(Theme::paper));
             EXPECT_TRUE(test::writeGallery(image, QStringLiteral("energy-ledger-%1-%2")

@@ -58,29 +58,14 @@ protected:
 };
 
 TEST_F(FlatTraceTest, SweepsOnlyWhenScanningWithMotionOnTheRunningClockElseStandsAt62Percent) {
-    struct Case {
-        bool scanning;
-        bool reduceMotion;
-        bool instant; // the snapshots' clock
-        bool sweeps;
-    };
-    const Case cases[] = {
-        {true, false, false, true},
-        {false, false, false, false},
-        {true, true, false, false},
-        {true, false, true, false},
-    };
-    for (const Case& c : cases) {
-        Motion::setReduceMotion(c.reduceMotion);
-        std::optional<test::InstantClock> instant;
-        if (c.instant) instant.emplace();
-        FlatTrace trace(c.scanning);
+    test::eachLoopCase([](const test::LoopCase& c) {
+        FlatTrace trace(c.asked);
         trace.show();
-        EXPECT_EQ(trace.sweeping(), c.sweeps) << c.scanning << c.reduceMotion << c.instant;
-        if (!c.sweeps) {
+        EXPECT_EQ(trace.sweeping(), c.loops);
+        if (!c.loops) {
             EXPECT_EQ(trace.phase(), 0.62);
         }
-    }
+    });
 }
 
 // The snapshot mode turns the clock instant after the main window, and its loading trace, came on screen.

@@ -266,8 +266,7 @@ TEST_F(KeptAwakeLedgerTest, DrawsIntoTheGallery) {
         const test::AppearanceScope scope(appearance);
         for (const bool holders : {true, false}) {
             KeptAwakeLedger shown(s, nightKeptBy(holders ? threeHolders() : std::vector<KeptAwake>{}));
-            shown.resize(620, shown.heightForWidth(620) > 0 ? shown.heightForWidth(620)
-                                                            : shown.sizeHint().height());
+            test::resizeToWidth(shown, 620);
             shown.show();
             const QImage image = test::render(shown, 2, QColor(Theme::paper));
             EXPECT_TRUE(test::writeGallery(image, QStringLiteral("kept-awake-ledger-%1-%2")

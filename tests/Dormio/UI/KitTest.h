@@ -1,8 +1,8 @@
 #pragma once
 
-// What the kit's tests share: a fixed appearance and a clock moved by hand for the length of a test,
-// widgets rendered off screen at a device pixel ratio, colour probes and contrast, and the gallery of PNGs a
-// person can look at.
+// What the kit's tests share: a fixed appearance and a clock moved by hand for the length of a test, the
+// cases a looping animation must start and stop in, widgets rendered off screen at a device pixel ratio,
+// colour probes and contrast, and the gallery of PNGs a person can look at.
 
 #include "Dormio/UI/Kit/AnimationClock.h"
 #include "Dormio/UI/Kit/Theme.h"
@@ -15,7 +15,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace dormio::test {
 
@@ -50,6 +53,44 @@ public:
     InstantClock() : ClockMode(AnimationClock::Mode::instant) {}
 };
 
+// A looping animation (a live dot's pulse, a trace's scan) as its view asks for it, under Reduce Motion or
+// not, on the snapshots' instant clock or the running one: it loops only when asked, with motion, running.
+struct LoopCase {
+    bool asked;
+    bool reduceMotion;
+    bool instant;
+    bool loops;
+};
+
+// Runs `check` once for each way a loop may be asked for, under that case's Reduce Motion and clock.
+template <typename Check> void eachLoopCase(Check check) {
+    for (const LoopCase& c : {LoopCase{true, false, false, true}, LoopCase{false, false, false, false},
+                              LoopCase{true, true, false, false}, LoopCase{true, false, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << "asked " << c.asked << ", reduce motion " << c.reduceMotion
+                                          << ", instant clock " << c.instant);
+        Motion::setReduceMotion(c.reduceMotion);
+        std::optional<InstantClock> instant;
+        if (c.instant) instant.emplace();
+        check(c);
+    }
+    Motion::setReduceMotion(std::nullopt);
+}
+
+// The ways a shown widget goes out of sight, and comes back: its window hidden or minimised, or itself
+// hidden. A loop in it must stop while it is out of sight.
+struct OutOfSight {
+    const char* what;
+    std::function<void()> away;
+    std::function<void()> back;
+};
+inline std::vector<OutOfSight> waysOutOfSight(QWidget& window, QWidget& widget) {
+    return {
+        {"window hidden", [&] { window.hide(); }, [&] { window.show(); }},
+        {"window minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
+        {"widget hidden", [&] { widget.hide(); }, [&] { widget.show(); }},
+    };
+}
+
 inline const char* nameOf(Appearance appearance) {
     return appearance == Appearance::dark ? "dark" : "light";
 }
@@ -73,6 +114,12 @@ inline QImage render(QWidget& widget, qreal ratio = 1, const QColor& ground = Qt
     image.fill(ground);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+// `width` wide, at the height the widget asks for at that width, or its hinted height when it asks none.
+inline void resizeToWidth(QWidget& widget, int width) {
+    const int height = widget.heightForWidth(width);
+    widget.resize(width, height > 0 ? height : widget.sizeHint().height());
 }
 
 // The colour at a point in logical pixels, sampled at the image's own ratio.

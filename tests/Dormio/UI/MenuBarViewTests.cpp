@@ -64,8 +64,8 @@ TEST_F(MenuBarViewTest, WithoutNightsAJournalItCannotReadSaysWhatToDo) {
 TEST_F(MenuBarViewTest, TheTitleNamesTheDefaultNight) {
     Store& store = makeStore();
     MenuBarView view(store);
-    Night earlier = testing::storedNight("2025-12-04", now - 34 * hour, now - 26 * hour);
-    Night finished = testing::storedNight("2025-12-05", now - 10 * hour, now - 2 * hour);
+    Night earlier = testing::nightEnding("2025-12-04", now - 26 * hour);
+    Night finished = testing::nightEnding("2025-12-05", now - 2 * hour);
     Night tonight = testing::storedNight("2025-12-06", now - 1 * hour, now);
     tonight.inProgress = true;
     struct Case {
@@ -102,7 +102,7 @@ TEST_F(MenuBarViewTest, TheTitleNamesTheDefaultNight) {
 // "Last Night" and "REST 57" stand on one baseline, as the title row aligns its first text baselines.
 TEST_F(MenuBarViewTest, TheTitleAndTheGradeShareTheirFirstBaseline) {
     Store& store = makeStore();
-    store.setNights({testing::storedNight("2025-12-05", now - 10 * hour, now - 2 * hour)});
+    store.setNights({testing::nightEnding("2025-12-05", now - 2 * hour)});
     MenuBarView view(store);
     view.show();
     view.layout()->activate();

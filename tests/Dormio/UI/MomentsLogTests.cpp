@@ -340,7 +340,7 @@ TEST_F(MomentsTest, DrawsIntoTheGallery) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const test::AppearanceScope scope(appearance);
         MomentsLog log(*store, night);
-        log.resize(640, log.heightForWidth(640) > 0 ? log.heightForWidth(640) : log.sizeHint().height());
+        test::resizeToWidth(log, 640);
         log.show();
         EXPECT_TRUE(test::writeGallery(test::render(log, 2, QColor(Theme::paper)),
                                        QStringLiteral("moments-log-%1").arg(test::nameOf(appearance))));

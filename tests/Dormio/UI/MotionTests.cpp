@@ -176,18 +176,9 @@ TEST_F(MotionTest, ALoopRunsOnlyWhileWantedAndSeen) {
     time.advance(900ms);
     EXPECT_NEAR(loop.phase(), 0.5, 1e-9);
 
-    struct Case {
-        const char* what;
-        std::function<void()> away;
-        std::function<void()> back;
-    };
-    const Case cases[] = {
-        {"window hidden", [&] { window.hide(); }, [&] { window.show(); }},
-        {"window minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
-        {"widget hidden", [&] { owner->hide(); }, [&] { owner->show(); }},
-        {"not wanted", [&] { loop.setWanted(false); }, [&] { loop.setWanted(true); }},
-    };
-    for (const Case& c : cases) {
+    std::vector<test::OutOfSight> cases = test::waysOutOfSight(window, *owner);
+    cases.push_back({"not wanted", [&] { loop.setWanted(false); }, [&] { loop.setWanted(true); }});
+    for (const test::OutOfSight& c : cases) {
         c.away();
         EXPECT_FALSE(loop.running()) << c.what;
         EXPECT_EQ(loop.phase(), 0) << c.what;

@@ -40,12 +40,6 @@ namespace {
 // 06:00 UTC on 5 March 2024, a Tuesday.
 constexpr Date morning = Date::fromUnix(1709618400);
 
-Night nightEnding(std::string id, Date end, bool inProgress = false) {
-    Night night = storedNight(std::move(id), end - 8 * 3600, end);
-    night.inProgress = inProgress;
-    return night;
-}
-
 class NightPageTest : public StoreTest {
 protected:
     test::BritishUtcClock britishClock;

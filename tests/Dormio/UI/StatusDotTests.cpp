@@ -24,27 +24,12 @@ protected:
 };
 
 TEST_F(StatusDotTest, PulsesOnlyWhileLiveWithMotionOnTheRunningClock) {
-    struct Case {
-        bool live;
-        bool reduceMotion;
-        bool instant; // the snapshots' clock
-        bool pulses;
-    };
-    const Case cases[] = {
-        {true, false, false, true},
-        {false, false, false, false},
-        {true, true, false, false},
-        {true, false, true, false},
-    };
-    for (const Case& c : cases) {
-        Motion::setReduceMotion(c.reduceMotion);
-        std::optional<test::InstantClock> instant;
-        if (c.instant) instant.emplace();
+    test::eachLoopCase([](const test::LoopCase& c) {
         QWidget host;
-        auto* made = new StatusDot(Theme::rose, c.live, &host);
+        auto* made = new StatusDot(Theme::rose, c.asked, &host);
         host.show();
-        EXPECT_EQ(made->pulsing(), c.pulses) << c.live << c.reduceMotion << c.instant;
-    }
+        EXPECT_EQ(made->pulsing(), c.loops);
+    });
 }
 
 // A dot follows its live input for as long as it is shown: sampling switched off stops a grey dot's
@@ -63,17 +48,7 @@ TEST_F(StatusDotTest, FollowsItsLiveInputWhileShownAndRestsWhenUnseen) {
     sampling->setLive(true);
     EXPECT_TRUE(sampling->pulsing());
 
-    struct Case {
-        const char* what;
-        std::function<void()> away;
-        std::function<void()> back;
-    };
-    const Case cases[] = {
-        {"window hidden", [&] { window.hide(); }, [&] { window.show(); }},
-        {"window minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
-        {"dot hidden", [&] { sampling->hide(); }, [&] { sampling->show(); }},
-    };
-    for (const Case& c : cases) {
+    for (const test::OutOfSight& c : test::waysOutOfSight(window, *sampling)) {
         c.away();
         EXPECT_FALSE(sampling->pulsing()) << c.what;
         EXPECT_FALSE(AnimationClock::shared().isTicking()) << c.what;
