@@ -3,49 +3,22 @@
 // focus; Return and Space act on what has it.
 
 #include "Dormio/UI/Kit/FocusRing.h"
-#include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/PageHost.h"
 #include "Dormio/UI/Shell/PageLabels.h"
 #include "Dormio/UI/Shell/RefreshButton.h"
-#include "Dormio/UI/Shell/RootView.h"
-#include "Dormio/UI/Shell/Sidebar.h"
 #include "Dormio/UI/Shell/SidebarRow.h"
-#include "KitTest.h"
-#include "StoreTests.h"
+#include "ShownWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QSignalSpy>
-#include <QTest>
 #include <algorithm>
 
 namespace dormio {
 namespace {
 
-class KeyboardWalk : public testing::StoreTest {
+class KeyboardWalk : public testing::ShownWindow {
 protected:
-    test::InstantClock instant;
-    std::unique_ptr<MainWindow> window;
-
-    Store& openWindow() {
-        writeLog(testing::recentNights(3));
-        Store& store = makeStore();
-        readLogOnce();
-        store.setSelectedNightID(store.nights().at(1).id); // a night with one before and one after it
-        window = std::make_unique<MainWindow>(store);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return store;
-    }
-
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(window->windowHandle(), key, modifiers);
-    }
-
-    QWidget* focus() const { return QApplication::focusWidget(); }
-
     // Tabs from where the focus is until it comes back round: every widget it stopped on, in order.
     QList<QWidget*> walk() {
         press(Qt::Key_Tab);
@@ -58,8 +31,6 @@ protected:
         ADD_FAILURE() << "the focus never came back round";
         return stops;
     }
-
-    SidebarRow* row(Page page) const { return window->rootView()->sidebar()->row(page); }
 
     // Tabs until `target` has the focus.
     void tabTo(QWidget* target) {
@@ -139,7 +110,7 @@ TEST_F(KeyboardWalk, EveryStopShowsARingWhileItHasTheFocus) {
 
 TEST_F(KeyboardWalk, AClickGivesNoRing) {
     openWindow();
-    QTest::mouseClick(row(Page::history), Qt::LeftButton);
+    click(row(Page::history));
     for (const FocusRing* ring : window->findChildren<FocusRing*>())
         EXPECT_FALSE(ring->shown());
 }
@@ -161,13 +132,21 @@ TEST_F(KeyboardWalk, TheRingFollowsTheFocusThroughAPageChange) {
     press(Qt::Key_Tab); // away from where the window put its focus, and round again
     tabTo(row(Page::night));
     ASSERT_TRUE(ringOn(row(Page::night)));
-    press(Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(store.page(), Page::history);
-    EXPECT_EQ(focus(), row(Page::history));
-    EXPECT_EQ(rings(), QList<QWidget*>{row(Page::history)});
+    // Ctrl+1 to Ctrl+4 each show their page and take the focus and the ring along.
+    const std::pair<Qt::Key, Page> shortcuts[] = {{Qt::Key_2, Page::history},
+                                                  {Qt::Key_4, Page::battery},
+                                                  {Qt::Key_3, Page::now},
+                                                  {Qt::Key_1, Page::night}};
+    for (const auto& [key, page] : shortcuts) {
+        SCOPED_TRACE(PageLabels::title(page).toStdString());
+        press(key, Qt::ControlModifier);
+        EXPECT_EQ(store.page(), page);
+        EXPECT_EQ(focus(), row(page));
+        EXPECT_EQ(rings(), QList<QWidget*>{row(page)});
+    }
 
     // The focus a click gave moves with the selection too, still without a ring.
-    QTest::mouseClick(row(Page::battery), Qt::LeftButton);
+    click(row(Page::battery));
     press(Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(focus(), row(Page::now));
     EXPECT_TRUE(rings().isEmpty());
@@ -176,7 +155,7 @@ TEST_F(KeyboardWalk, TheRingFollowsTheFocusThroughAPageChange) {
     press(Qt::Key_1, Qt::ControlModifier);
     ASSERT_EQ(rings(), QList<QWidget*>{row(Page::night)});
     QWidget* page = window->rootView()->pageHost()->page();
-    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() - 40, page->height() - 10));
+    click(page, QPoint(page->width() - 40, page->height() - 10));
     EXPECT_TRUE(rings().isEmpty());
     EXPECT_FALSE(window->rootView()->sidebar()->isAncestorOf(focus()));
 }
@@ -190,7 +169,7 @@ TEST_F(KeyboardWalk, AFocusQtMovesOnWhenAPageGoesShowsNoRing) {
     const auto* scroller = window->rootView()->pageHost()->page()->findChild<QAbstractScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     QWidget* ground = scroller->viewport();
-    QTest::mouseClick(ground, Qt::LeftButton, {}, QPoint(ground->width() - 4, 4));
+    click(ground, QPoint(ground->width() - 4, 4));
     ASSERT_TRUE(window->rootView()->pageHost()->page()->isAncestorOf(focus()));
     press(Qt::Key_1, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
