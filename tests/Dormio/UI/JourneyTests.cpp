@@ -1,5 +1,6 @@
 // Journeys through the main window on screen, by the keys and clicks a user gives it: stepping through the
-// nights with Ctrl+[ and Ctrl+], and opening a moment's records with a click and closing them with Escape.
+// nights with Ctrl+[ and Ctrl+], opening a moment's records with a click and closing them with Escape, and
+// the welcome tour walked with Return and left with Escape.
 
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Pages/MomentRow.h"
@@ -9,6 +10,7 @@
 #include "Dormio/UI/Pages/NightPage.h"
 #include "Dormio/UI/Pages/PageScroll.h"
 #include "Dormio/UI/Shell/PageHost.h"
+#include "Dormio/UI/Shell/WelcomeView.h"
 #include "ShownWindow.h"
 
 #include <QPointer>
@@ -80,6 +82,33 @@ TEST_F(Journey, EscapeClosesAMomentsRecordCard) {
     EXPECT_TRUE(moment->showInfo());
     press(Qt::Key_Escape);
     EXPECT_FALSE(moment->showInfo());
+}
+
+// The tour asked for again opens over the window and takes the keys: Return moves it on, Escape skips the
+// rest, which records it as seen, and the keys go back to the window.
+TEST_F(Journey, EscapeEndsTheWelcomeTourAndTheKeysReturnToTheWindow) {
+    Store& store = openWindow();
+    store.setShowWelcome(true);
+    const QPointer<WelcomeView> tour = window->rootView()->welcome();
+    ASSERT_FALSE(tour.isNull());
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == tour->windowHandle(); }));
+
+    // The sheet opens with its focus on Continue, so Return moves the tour on rather than pressing Skip.
+    press(Qt::Key_Return);
+    ASSERT_FALSE(tour.isNull()) << "Return ended the tour";
+    EXPECT_EQ(tour->step(), 1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(tour->step(), 2);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(store.showWelcome());
+    EXPECT_TRUE(store.welcomeDone());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tour.isNull() || !tour->isVisible());
+
+    window->activateWindow(); // as the window manager hands the focus back
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(store.page(), Page::history);
 }
 
 } // namespace

@@ -87,6 +87,9 @@ WelcomeView::WelcomeView(Store& store, std::function<void()> onFinish, QWidget* 
     stack->addLayout(footer);
 
     showStep();
+    // The sheet's focus starts on the default button, not on the first one (Skip), which would take
+    // Return and Space for itself.
+    primary_->setFocus();
 }
 
 void WelcomeView::dismiss() {
