@@ -29,6 +29,7 @@
 
 using dormio::Random;
 namespace LogLines = dormio::LogLines;
+namespace PowerLogLine = dormio::PowerLogLine;
 
 namespace {
 
@@ -470,12 +471,12 @@ std::vector<Line> makeLog(const Options& options, Random& random) {
 
 void writeLog(const std::string& path, const std::vector<Line>& lines) {
     std::ofstream out(path, std::ios::binary);
-    out << "Time stamp                Domain                  \tMessage\tDuration\tDelay\n"
-        << "==========                ======                  \t=======\t========\t=====\n\n";
+    out << PowerLogLine::header;
     for (const Line& line : lines)
         out << line.text;
     out << "\nTotal Sleep/Wakes since boot:" << std::count_if(lines.begin(), lines.end(), [](const Line& l) {
-        return std::string_view(l.text).substr(26, 21) == "Sleep               \t";
+        const auto columns = PowerLogLine::columns(l.text);
+        return columns && columns->type == "Sleep";
     }) << "\n";
     if (!out) throw std::runtime_error("cannot write " + path);
 }

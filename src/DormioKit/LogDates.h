@@ -1,7 +1,7 @@
 #pragma once
 
-// The fixed-position dates of log lines, "yyyy-MM-dd HH:mm:ss +hhmm", read by their digits without a
-// date formatter or a locale.
+// The fixed-position dates of log lines, "yyyy-MM-dd HH:mm:ss +hhmm" (PowerLogLine), read by their digits
+// without a date formatter or a locale.
 
 #include "DormioKit/Date.h"
 
@@ -15,7 +15,7 @@ namespace dormio {
 // day; hours, minutes and seconds are plain arithmetic on top of it. One reader serves one log read.
 class LogDateReader {
 public:
-    // The date in the first 25 bytes, or none when they are not one.
+    // The date that starts `bytes`, or none when they do not start with one.
     std::optional<Date> read(std::string_view bytes);
 
 private:

@@ -3,12 +3,11 @@
 #include "DormioKit/Calendar.h"
 #include "DormioKit/DecimalText.h"
 #include "DormioKit/DurationText.h"
+#include "DormioKit/PowerLogLine.h"
 #include "DormioKit/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 
 namespace dormio::PowerLogParser {
 
@@ -49,18 +48,13 @@ std::size_t closingQuote(std::string_view tail) {
 }
 
 bool isZone(std::string_view text) {
-    if (text.size() != 5 || (text[0] != '+' && text[0] != '-')) return false;
+    if (text.size() != PowerLogLine::zoneLength || (text[0] != '+' && text[0] != '-')) return false;
     return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The current zone is looked up on every call, so a change of TZ (or of the system's zone) is followed.
 std::string logZone(Date date) {
-    const int offset = Calendar::current().offsetSeconds(date);
-    const int magnitude = std::abs(offset);
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%02d%02d", offset >= 0 ? "+" : "-", magnitude / 3600,
-                  magnitude % 3600 / 60);
-    return text;
+    return PowerLogLine::zoneText(Calendar::current().offsetSeconds(date));
 }
 
 // The value after `keyIs` ("process=") in a wake-request group: quoted, or up to the next space. Only
@@ -76,11 +70,11 @@ std::string_view field(std::string_view group, std::string_view keyIs) {
     return value.substr(0, value.find(' '));
 }
 
-// The clock time after "wakeAt=" (19 bytes, fewer when the group ends sooner) read in the line's zone.
+// The clock time after "wakeAt=" (fewer bytes when the group ends sooner) read in the line's zone.
 std::optional<Date> wakeTime(std::string_view group, std::string_view zoneSuffix, LogDateReader& dates) {
     const std::size_t at = group.find("wakeAt=");
     if (at == npos) return std::nullopt;
-    const std::string_view clock = group.substr(at + 7, 19);
+    const std::string_view clock = group.substr(at + 7, PowerLogLine::clockLength);
     char text[64];
     const std::size_t length = std::min(clock.size() + zoneSuffix.size(), sizeof text);
     std::copy_n(clock.begin(), clock.size(), text);

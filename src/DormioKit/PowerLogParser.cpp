@@ -4,6 +4,7 @@
 #include "DormioKit/FreshPages.h"
 #include "DormioKit/LogDates.h"
 #include "DormioKit/LogReleases.h"
+#include "DormioKit/PowerLogLine.h"
 #include "DormioKit/UnicodeText.h"
 #include "DormioKit/Utf8.h"
 
@@ -37,7 +38,6 @@ constexpr std::string_view display = "Display is turned";
 constexpr std::string_view created = ") Created ";
 } // namespace Bytes
 
-constexpr std::size_t shortestEntry = 28;
 // A log read from a file is parsed a buffer of whole lines at a time, so that its text is never held whole:
 // touching a buffer the size of the log would cost more than reading it.
 constexpr std::size_t bufferSize = 256 * 1024;
@@ -48,18 +48,6 @@ constexpr unsigned mostParts = 4;
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
-}
-
-std::string_view trimmedSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Where the next TAB at or after `from` stands, or the end.
-std::size_t tabFrom(std::string_view line, std::size_t from) {
-    const void* tab = std::memchr(line.data() + from, '\t', line.size() - from);
-    return tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - line.data()) : line.size();
 }
 
 // The text after the first `marker`, or none.
@@ -216,15 +204,13 @@ private:
     }
 
     void read(std::string_view line) {
-        if (line.size() < shortestEntry || line[0] != '2' || line[1] != '0') return;
-        const std::size_t typeEnd = line[26] == '\t' ? 26 : tabFrom(line, 27);
-        if (typeEnd == line.size()) {
+        if (!PowerLogLine::mayBeEntry(line)) return;
+        const std::optional<PowerLogLine::Columns> columns = PowerLogLine::columns(line);
+        if (!columns) {
             ++log_.skippedLines;
             return;
         }
-        const std::string_view type = trimmedSpaces(line.substr(26, typeEnd - 26));
-        const std::size_t messageEnd = tabFrom(line, typeEnd + 1);
-        const std::string_view message = trimmedSpaces(line.substr(typeEnd + 1, messageEnd - typeEnd - 1));
+        const auto [type, message] = *columns;
 
         switch (lineType(type)) {
         case LineType::assertions:
@@ -289,7 +275,7 @@ private:
             return;
         }
         const std::size_t first = log_.requests.size();
-        appendWakeRequests(text(message), *date, line.substr(20, 5), dates_, log_.requests);
+        appendWakeRequests(text(message), *date, PowerLogLine::zone(line), dates_, log_.requests);
         for (std::size_t i = first; i < log_.requests.size(); ++i) {
             WakeRequest& request = log_.requests[i];
             request.process = texts_->intern(request.process);

@@ -43,7 +43,7 @@ constexpr uint64_t largestLogFile = uint64_t{4} << 30;
 // also when it grows past the limit while it is read. `parts` as for parse.
 FileLog parseFile(const std::string& path, uint64_t limit = largestLogFile, unsigned parts = 0);
 
-// The fixed-position date "yyyy-MM-dd HH:mm:ss ZZZZZ" of a line's first 25 bytes.
+// The fixed-position date "yyyy-MM-dd HH:mm:ss +hhmm" that starts a line (PowerLogLine).
 std::optional<Date> parseDate(std::string_view bytes);
 
 // One "Sleep", "Wake", "DarkWake" or "Start" line: its kind, cause words and power source.

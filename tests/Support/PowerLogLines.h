@@ -1,10 +1,10 @@
 #pragma once
 
-// Power-log lines as the system's tool prints them, for the tests' hand-made logs and the bench's
-// generated ones: the date, a space, the type padded to its column, a TAB, the message and any further
-// columns.
+// Power-log lines as the system's tool prints them (PowerLogLine), for the tests' hand-made logs and the
+// bench's generated ones, on the local clock (TZ).
 
-#include <algorithm>
+#include "DormioKit/PowerLogLine.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -13,42 +13,28 @@
 
 namespace dormio::LogLines {
 
-// Where the message column starts at the latest: the 25-byte date, a space and a type column of 20.
-constexpr std::size_t typeColumnEnd = 26 + 20;
-
-// One line, ending in LF. The type column is padded with spaces; a longer type pushes the TAB along.
+// One line, ending in LF.
 inline std::string line(std::string_view date, std::string_view type, std::string_view message,
                         std::string_view further = {}) {
-    std::string text = std::string(date) + ' ' + std::string(type);
-    text.resize(std::max(text.size(), typeColumnEnd), ' ');
-    text += '\t';
-    text += message;
-    if (!further.empty()) {
-        text += '\t';
-        text += further;
-    }
-    text += '\n';
-    return text;
+    return PowerLogLine::entry(date, type, message, further);
 }
 
-// A moment on the local clock (TZ), "yyyy-MM-dd HH:mm:ss", the form of a wake request's time.
-inline std::string clock(int64_t unixSeconds) {
+inline std::tm local(int64_t unixSeconds) {
     const time_t t = unixSeconds;
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    std::tm fields{};
+    localtime_r(&t, &fields);
+    return fields;
+}
+
+// A moment on the local clock, "yyyy-MM-dd HH:mm:ss", the form of a wake request's time.
+inline std::string clock(int64_t unixSeconds) {
+    return PowerLogLine::clockText(local(unixSeconds));
 }
 
 // The same with the zone's offset, "yyyy-MM-dd HH:mm:ss +0100": the date of a line.
 inline std::string date(int64_t unixSeconds) {
-    const time_t t = unixSeconds;
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
-    return text;
+    const std::tm fields = local(unixSeconds);
+    return PowerLogLine::dateText(fields, fields.tm_gmtoff);
 }
 
 // A duration as a release line gives it, "hh:mm:ss" (hours not limited to 24).

@@ -3,12 +3,11 @@
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/Settings.h"
 #include "DormioKit/NightWindow.h"
+#include "DormioKit/PowerLogLine.h"
 
 #include <QSaveFile>
 #include <QSettings>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 namespace dormio::SelfTest {
@@ -24,57 +23,48 @@ constexpr int nightSeconds = (24 - eveningHour + morningHour) * 3600;
 struct FixtureLine {
     int offset; // seconds after the evening
     const char* type;
-    const char* message;
+    const char* message; // and the columns after it, each after its TAB
 };
 
 // One night: up at 22:30, asleep at 00:10 after a player held the machine awake for 40 minutes, two dark
 // wakes, up again at 07:45.
 const FixtureLine nightLines[] = {
-    {1800, "Notification", "\tDisplay is turned on\t"},
-    {1800, "Wake", "\tWake from Deep Idle [CDNVA] : due to EC.LidOpen/Lid Open Using Batt (Charge:95%) \t"},
-    {6000, "Notification", "\tDisplay is turned off\t"},
+    {1800, "Notification", "Display is turned on\t"},
+    {1800, "Wake", "Wake from Deep Idle [CDNVA] : due to EC.LidOpen/Lid Open Using Batt (Charge:95%) \t"},
+    {6000, "Notification", "Display is turned off\t"},
     {7800, "Assertions",
-     "\tPID 99991(FakePlayer) Released PreventUserIdleSystemSleep \"Playing\" 00:40:00  id:0x1 [System: "
+     "PID 99991(FakePlayer) Released PreventUserIdleSystemSleep \"Playing\" 00:40:00  id:0x1 [System: "
      "PrevIdle]\t"},
     {7800, "Sleep",
-     "\tEntering Sleep state due to 'Idle Sleep':TCPKeepAlive=active Using Batt (Charge:93%) \t"},
+     "Entering Sleep state due to 'Idle Sleep':TCPKeepAlive=active Using Batt (Charge:93%) \t"},
     {12600, "DarkWake",
-     "\tDarkWake from Deep Idle [CDNP] : due to NUB.SPMISw3IRQ nub-spmi0.0x02 rtc/Maintenance Using Batt "
+     "DarkWake from Deep Idle [CDNP] : due to NUB.SPMISw3IRQ nub-spmi0.0x02 rtc/Maintenance Using Batt "
      "(Charge:92%) \t45 secs"},
     {12660, "Sleep",
-     "\tEntering Sleep state due to 'Maintenance Sleep':TCPKeepAlive=active Using Batt (Charge:92%) \t"},
+     "Entering Sleep state due to 'Maintenance Sleep':TCPKeepAlive=active Using Batt (Charge:92%) \t"},
     {18000, "DarkWake",
-     "\tDarkWake from Deep Idle [CDNP] : due to smc.sysState.Wake wifibt SMC.OutboxNotEmpty E_RX_IP_PACKET "
+     "DarkWake from Deep Idle [CDNP] : due to smc.sysState.Wake wifibt SMC.OutboxNotEmpty E_RX_IP_PACKET "
      "ARPT/ Using Batt (Charge:91%) \t45 secs"},
     {18060, "Sleep",
-     "\tEntering Sleep state due to 'Maintenance Sleep':TCPKeepAlive=active Using Batt (Charge:91%) \t"},
-    {35100, "Notification", "\tDisplay is turned on\t"},
-    {35100, "Wake", "\tWake from Deep Idle [CDNVA] : due to EC.LidOpen/Lid Open Using Batt (Charge:89%) \t"},
-    {36000, "Notification", "\tDisplay is turned off\t"},
+     "Entering Sleep state due to 'Maintenance Sleep':TCPKeepAlive=active Using Batt (Charge:91%) \t"},
+    {35100, "Notification", "Display is turned on\t"},
+    {35100, "Wake", "Wake from Deep Idle [CDNVA] : due to EC.LidOpen/Lid Open Using Batt (Charge:89%) \t"},
+    {36000, "Notification", "Display is turned off\t"},
     {36120, "Sleep",
-     "\tEntering Sleep state due to 'Clamshell Sleep':TCPKeepAlive=active Using Batt (Charge:89%) \t"},
+     "Entering Sleep state due to 'Clamshell Sleep':TCPKeepAlive=active Using Batt (Charge:89%) \t"},
 };
 
-constexpr std::size_t typeWidth = 20;
-
-// "yyyy-MM-dd HH:mm:ss ZZZ" on the calendar's wall clock, e.g. "2026-03-02 22:30:00 +0100".
+// A line's date on the calendar's wall clock, e.g. "2026-03-02 22:30:00 +0100".
 std::string timeStamp(Date date, const Calendar& calendar) {
     const int offset = calendar.offsetSeconds(date);
     const std::time_t wall = std::time_t(std::floor(date.unix())) + offset;
     std::tm fields{};
     gmtime_r(&wall, &fields);
-    const int minutes = std::abs(offset) / 60;
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d %c%02d%02d", fields.tm_year + 1900,
-                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
-                  offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return text;
+    return PowerLogLine::dateText(fields, offset);
 }
 
 std::string lineAt(Date date, const FixtureLine& line, const Calendar& calendar) {
-    std::string type = line.type;
-    type.resize(std::max(type.size(), typeWidth), ' ');
-    return timeStamp(date, calendar) + ' ' + type + line.message;
+    return PowerLogLine::beforeMessage(timeStamp(date, calendar), line.type) + line.message;
 }
 
 std::optional<QVariant> stored(const QSettings& settings, const QString& key) {

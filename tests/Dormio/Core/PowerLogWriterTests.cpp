@@ -5,6 +5,7 @@
 #include "DormioKit/Calendar.h"
 #include "DormioKit/NightBuilder.h"
 #include "DormioKit/NightWindow.h"
+#include "DormioKit/PowerLogLine.h"
 #include "DormioKit/PowerLogParser.h"
 #include "JournalExport.h"
 
@@ -46,15 +47,17 @@ std::vector<std::string> entryLines(const std::string& text) {
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         const std::string line = text.substr(at, end - at);
-        if (line.starts_with("20")) lines.push_back(line);
+        if (PowerLogLine::mayBeEntry(line)) lines.push_back(line);
         at = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
 }
 
-std::string line(const std::string& date, std::string type, const std::string& message) {
-    type.resize(20, ' ');
-    return date + ' ' + type + '\t' + message;
+// A line without its line end.
+std::string line(const std::string& date, const std::string& type, const std::string& message) {
+    std::string text = PowerLogLine::entry(date, type, message);
+    text.pop_back();
+    return text;
 }
 
 const std::string linuxVersion =
@@ -251,7 +254,7 @@ TEST_P(RecordedJournal, WritesTheLogAndTheModelBuildsTheNight) {
     const Recording& recording = GetParam();
     const std::string text =
         PowerLogWriter::write(recorded(recording.journal), {upower(recording.journal), {}, recording.timers});
-    ASSERT_TRUE(text.starts_with(PowerLogWriter::header));
+    ASSERT_TRUE(text.starts_with(PowerLogLine::header));
     EXPECT_EQ(entryLines(text), recording.lines);
 
     const PowerLog log = PowerLogParser::parse(text);
@@ -296,8 +299,8 @@ TEST_F(BerlinTime, TheRawRecordShowsTheJournalsWordsAndTheReaderStillFindsItsFie
 }
 
 TEST_F(BerlinTime, AnEmptyJournalGivesTheHeaderAlone) {
-    EXPECT_EQ(PowerLogWriter::write({}, {}), PowerLogWriter::header);
-    EXPECT_TRUE(PowerLogParser::parse(PowerLogWriter::header).events.empty());
+    EXPECT_EQ(PowerLogWriter::write({}, {}), PowerLogLine::header);
+    EXPECT_TRUE(PowerLogParser::parse(PowerLogLine::header).events.empty());
 }
 
 } // namespace

@@ -1,22 +1,17 @@
 #include "Dormio/Core/System/PowerLogWriter.h"
 
 #include "Dormio/Core/System/JournalFacts.h"
-#include "Dormio/Core/System/OneLine.h"
+#include "Dormio/Core/System/PowerLogEntries.h"
+#include "DormioKit/PowerLogLine.h"
 #include "DormioKit/WakeReason.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstdio>
-#include <ctime>
 #include <limits>
 #include <map>
 #include <optional>
 
 namespace dormio::PowerLogWriter {
-
-const char* const header = "Time stamp                Domain                  \tMessage\tDuration\tDelay\n"
-                           "==========                ======                  \t=======\t========\t=====\n\n";
 
 namespace {
 
@@ -78,32 +73,7 @@ struct Line {
 
 // --- Words -------------------------------------------------------------------------------------
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The reader's markers: the first "due to " starts a cause, the first "Using " the power source.
-constexpr std::array<std::string_view, 2> markers{"due to", "Using"};
-
-// A journal message as it may stand in a log message: one line, no tabs, well-formed, and never forming a
-// marker of the reader, wherever it stands: a marker followed by a space or ending the text (where the
-// log's own words may follow) keeps a no-break space after it instead.
-std::string words(std::string_view message) {
-    std::string text = OneLine::of(message);
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    for (std::string_view marker : markers)
-        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-            const std::size_t end = at + marker.size();
-            if (end == text.size())
-                text += "\u00A0";
-            else if (text[end] == ' ')
-                text.replace(end, 1, "\u00A0");
-        }
-    return text;
-}
+using PowerLogEntries::words;
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string text;
@@ -139,40 +109,12 @@ bool isUsbPort(std::string_view name) {
     return digits(name.substr(0, dash), "") && digits(name.substr(dash + 1), ".");
 }
 
-// --- Dates -------------------------------------------------------------------------------------
+// --- Reading the journal into boots ------------------------------------------------------------
 
-// "yyyy-MM-dd HH:mm:ss" of the wall clock `offset` seconds east of UTC.
-std::string clockText(int64_t time, long offset) {
-    const time_t shifted = time + offset;
-    std::tm fields{};
-    gmtime_r(&shifted, &fields);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", fields.tm_year + 1900,
-                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-    return text;
-}
-
-long zoneOffset(int64_t time) {
-    const time_t t = time;
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local.tm_gmtoff;
-}
-
-// "yyyy-MM-dd HH:mm:ss +hhmm" in the local zone.
-std::string dateText(int64_t time) {
-    const long offset = zoneOffset(time);
-    const long minutes = (offset < 0 ? -offset : offset) / 60;
-    char zone[40];
-    std::snprintf(zone, sizeof zone, "%c%02ld%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return clockText(time, offset) + ' ' + zone;
-}
-
+// Whole seconds since 1970 of a journal time, rounded down.
 int64_t seconds(int64_t microseconds) {
     return microseconds >= 0 ? microseconds / second : -((-microseconds + second - 1) / second);
 }
-
-// --- Reading the journal into boots ------------------------------------------------------------
 
 // The boots, oldest first.
 std::vector<Boot> boots(const JournalRead& journal) {
@@ -433,7 +375,7 @@ public:
     Writer(const PowerLogWriter::Inputs& inputs, std::vector<std::pair<int64_t, bool>> screen)
         : inputs_(inputs), screen_(std::move(screen)) {
         for (const auto& [time, on] : screen_)
-            add(time, "Notification", on ? "Display is turned on" : "Display is turned off", false);
+            add(time, PowerLogEntries::display(time, on));
     }
 
     // A boot's lines: its start, its sleeps and wakes, its end, and, while it is awake, a line at each
@@ -451,7 +393,7 @@ public:
         if (boot.first && boot.began) {
             awakeFrom = seconds(boot.first->realtime);
             awake = true;
-            add(awakeFrom, "Start", "Start [" + words(boot.first->entry->message) + "]");
+            add(awakeFrom, PowerLogEntries::start(awakeFrom, boot.first->entry->message, charge(awakeFrom)));
         } else if ((boot.first || begins) && (boot.cycles.empty() || boot.cycles.front().sleep)) {
             awakeFrom = boot.first ? seconds(boot.first->realtime) : seconds(begins.value_or(0));
             awake = true;
@@ -469,33 +411,19 @@ public:
         const int64_t last = seconds(boot.end->realtime);
         chargesWhileAwake(awakeFrom, last, upSince);
         if (boot.followed)
-            sleep(last, boot.endedAbruptly ? "Stopped responding" : "Shut down", "off",
-                  words(boot.end->entry->message));
+            add(last, PowerLogEntries::sleep(last, boot.endedAbruptly ? "Stopped responding" : "Shut down",
+                                             "off", boot.end->entry->message, charge(last)));
         else if (last > awakeFrom)
             stillAwake(last, words(boot.end->entry->message), upSince);
     }
 
-    // A holder the live reads saw, released where it was last seen after as long as it was seen: a reader
-    // of the log takes its name up to a ") " and its reason up to a quote before the duration.
-    void release(const SeenHold& hold) {
-        std::string process = OneLine::of(hold.process), name = OneLine::of(hold.name);
-        replaceAll(process, ") ", ")\u00A0");
-        replaceAll(name, ") Created ", ")\u00A0Created ");
-        replaceAll(name, "\"", "\u201D");
-        const int64_t held = std::max<int64_t>(hold.last - hold.first, 0);
-        char duration[64];
-        std::snprintf(duration, sizeof duration, "%02lld:%02lld:%02lld", static_cast<long long>(held / 3600),
-                      static_cast<long long>(held / 60 % 60), static_cast<long long>(held % 60));
-        add(hold.last, "Assertions",
-            "PID " + std::to_string(hold.pid) + "(" + process + ") Released " + OneLine::of(hold.type) +
-                " \"" + name + "\" " + duration + " id:0x0",
-            false);
-    }
+    // A holder the live reads saw, released where it was last seen after as long as it was seen.
+    void release(const SeenHold& hold) { add(hold.last, PowerLogEntries::release(hold)); }
 
     std::string text() {
         std::stable_sort(lines_.begin(), lines_.end(),
                          [](const Line& a, const Line& b) { return a.time < b.time; });
-        std::string text = header;
+        std::string text(PowerLogLine::header);
         for (const Line& line : lines_)
             text += line.text;
         return text;
@@ -509,7 +437,7 @@ public:
     void stillAwake(int64_t time, const std::string& said, int64_t upSince) {
         int64_t at = time;
         for (bool moved = true; moved;) {
-            const int64_t intoHour = ((at + zoneOffset(at)) % 3600 + 3600) % 3600;
+            const int64_t intoHour = ((at + PowerLogEntries::zoneOffset(at)) % 3600 + 3600) % 3600;
             int64_t next = at + (intoHour == 0 ? 0 : 3600 - intoHour);
             const auto change =
                 std::lower_bound(screen_.begin(), screen_.end(), std::pair<int64_t, bool>(at, false));
@@ -517,7 +445,7 @@ public:
             moved = next - at < stillAwakeClearance;
             if (moved) at = next - stillAwakeClearance;
         }
-        add(at, "Wake", "Awake [" + said + "]" + source(time, upSince), false);
+        add(at, PowerLogEntries::stillAwake(at, said, inputs_.charges.near(time, upSince)));
     }
 
     // A line at each reading of the charge history strictly between `from` and `to`, while awake.
@@ -539,43 +467,27 @@ private:
         if (sleepAt && wakeAt) wakeAt = std::max(*wakeAt, *sleepAt);
         if (sleepAt) {
             alarmRequests(*sleepAt, wakeAt);
-            sleep(*sleepAt, sleepCause(cycle, *sleepAt), modeText(cycle.mode), joined(cycle.sleepWords));
+            add(*sleepAt, PowerLogEntries::sleep(*sleepAt, sleepCause(cycle, *sleepAt), modeText(cycle.mode),
+                                                 joined(cycle.sleepWords), charge(*sleepAt)));
         }
         if (wakeAt) {
-            if (cycle.timer) request(*wakeAt, cycle.timer->name, *wakeAt, cycle.timer->info);
-            if (cycle.hibernateAlarm) request(*wakeAt, "systemd-sleep", *wakeAt, "Suspend, then hibernate");
-            const std::string cause = wakeCause(cycle, inputs_);
-            add(*wakeAt, cycle.dark ? "DarkWake" : "Wake",
-                std::string(cycle.dark ? "DarkWake" : "Wake") + " from " + modeText(cycle.mode) + " [" +
-                    joined(cycle.wakeWords) + "]" + (cause.empty() ? "" : " : due to " + cause));
+            if (cycle.timer)
+                add(*wakeAt, PowerLogEntries::wakeRequests(
+                                 *wakeAt, {{cycle.timer->name, *wakeAt, cycle.timer->info}}));
+            if (cycle.hibernateAlarm)
+                add(*wakeAt, PowerLogEntries::wakeRequests(
+                                 *wakeAt, {{"systemd-sleep", *wakeAt, "Suspend, then hibernate"}}));
+            add(*wakeAt,
+                PowerLogEntries::wake(*wakeAt, cycle.dark, modeText(cycle.mode), joined(cycle.wakeWords),
+                                      wakeCause(cycle, inputs_), charge(*wakeAt)));
         }
         return {sleepAt, wakeAt};
     }
 
-    void add(int64_t time, std::string_view type, std::string message, bool withSource = true) {
-        if (withSource) message += source(time);
-        std::string text = dateText(time) + ' ' + std::string(type);
-        text.resize(std::max<std::size_t>(text.size(), 46), ' ');
-        lines_.push_back({time, text + '\t' + message + '\n'});
-    }
+    void add(int64_t time, std::string line) { lines_.push_back({time, std::move(line)}); }
 
-    void sleep(int64_t time, const std::string& cause, const std::string& mode, const std::string& said) {
-        add(time, "Sleep",
-            "Entering Sleep state" + (cause.empty() ? std::string() : " due to '" + cause + "'") + ": " +
-                mode + " [" + said + "]");
-    }
-
-    // " Using Batt (Charge:80%)", as far as the charge history tells.
-    std::string source(int64_t time, std::optional<int64_t> upSince = std::nullopt) const {
-        const auto reading = inputs_.charges.near(time, upSince);
-        if (!reading) return {};
-        std::string text;
-        if (reading->onBattery)
-            text = *reading->onBattery ? " Using Batt" : " Using AC";
-        else
-            text = " Using Unknown";
-        return text + " (Charge:" + std::to_string(reading->percent) + "%)";
-    }
+    // The charge and power source at `time`, as far as the charge history tells.
+    PowerLogEntries::Charge charge(int64_t time) const { return inputs_.charges.near(time); }
 
     // What the journal says put the machine to sleep; none when it says nothing.
     std::string sleepCause(const Cycle& cycle, int64_t at) const {
@@ -591,11 +503,8 @@ private:
             return "Power Button";
         case FactKind::idle:
             return "Idle Sleep";
-        case FactKind::sleepKey: {
-            std::string said = words(cycle.sleepCause->entry->message);
-            replaceAll(said, "'", "\u2019");
-            return said;
-        }
+        case FactKind::sleepKey:
+            return words(cycle.sleepCause->entry->message);
         default:
             break;
         }
@@ -610,26 +519,10 @@ private:
         for (const WakeAlarm& alarm : inputs_.alarms)
             if (alarm.time >= sleep && (!wake || alarm.time <= *wake + 60)) due.push_back(&alarm);
         std::stable_sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->time < b->time; });
-        std::string message;
+        std::vector<PowerLogEntries::Request> requests;
         for (const WakeAlarm* alarm : due)
-            message += requestText(message.empty(), alarm->name, clockText(alarm->time, zoneOffset(sleep)),
-                                   alarm->info);
-        if (!message.empty()) add(sleep, "Wake Requests", message, false);
-    }
-
-    void request(int64_t logged, const std::string& name, int64_t wakeAt, const std::string& info) {
-        add(logged, "Wake Requests", requestText(true, name, clockText(wakeAt, zoneOffset(logged)), info),
-            false);
-    }
-
-    static std::string requestText(bool chosen, const std::string& who, const std::string& wakeAt,
-                                   const std::string& what) {
-        std::string name = OneLine::of(who), info = what;
-        std::replace_if(
-            name.begin(), name.end(), [](char c) { return c == ' ' || c == ']' || c == '"'; }, '_');
-        replaceAll(info, "\"", "\u201D");
-        return std::string(chosen ? "[*" : " [") + "process=" + name +
-               " request=WakeSystem wakeAt=" + wakeAt + " info=\"" + words(info) + "\"]";
+            requests.push_back({alarm->name, alarm->time, alarm->info});
+        if (!requests.empty()) add(sleep, PowerLogEntries::wakeRequests(sleep, requests));
     }
 
     const PowerLogWriter::Inputs& inputs_;

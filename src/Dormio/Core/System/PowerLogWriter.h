@@ -1,8 +1,8 @@
 #pragma once
 
-// Writes the power log's text, in the layout the model's reader takes in, from what Linux keeps: sleep and
-// wake from the journal, the charge from UPower's history and the wakes that alarms and timers asked for.
-// Pure; the dates are written in the local zone (TZ) with their numeric offset.
+// Writes the power log's text, in the layout the model's reader takes in (PowerLogLine), from what Linux
+// keeps: sleep and wake from the journal, the charge from UPower's history and the wakes that alarms and
+// timers asked for. Pure; the dates are written in the local zone (TZ) with their numeric offset.
 
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/JournalEntry.h"
@@ -49,8 +49,5 @@ struct Inputs {
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's
 // earlier entries onto the later clock, so that a sleep and its wake never trade places.
 std::string write(const JournalRead& journal, const Inputs& inputs);
-
-// The log's first lines, before any entry.
-extern const char* const header;
 
 } // namespace dormio::PowerLogWriter
