@@ -68,6 +68,17 @@ write_nights() {
   line $((today + 2 * 86400)) Start "Using AC (Charge:100%)"
 }
 
+# Writes the log of the $1 nights before today to $work/power.log, and keeps in $work/history what a first run
+# stores of them: the history a test's cases start from.
+keep_first_history() {
+  write_nights "$1" >"$work/power.log"
+  start_app first
+  wait_for_file "$history" 10
+  kill -TERM "$app"
+  wait_for "$app" 10 || fail "the first run did not end on SIGTERM (status $?)"
+  cp "$history" "$work/history"
+}
+
 # Waits at most $2 seconds for the file $1 to appear.
 wait_for_file() {
   local deadline=$((SECONDS + $2))

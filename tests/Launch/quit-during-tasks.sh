@@ -9,13 +9,8 @@ dormio=$1
 stall=$2
 . "$(dirname "$0")/app-home.sh"
 
-# The history a first run keeps of the log's nights, which every case starts from or must end with.
-write_nights 3 >"$work/power.log"
-start_app first
-wait_for_file "$history" 10
-kill -TERM "$app"
-wait_for "$app" 10 || fail "the first run did not end on SIGTERM (status $?)"
-cp "$history" "$work/history"
+# The history every case starts from or must end with.
+keep_first_history 3
 read_fixtures=("${fixtures[@]}")
 cp "$work/power.log" "$work/short.log"
 # A log long enough to be read in parts on threads of their own: lines that are no record, then the nights.

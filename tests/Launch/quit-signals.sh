@@ -7,13 +7,7 @@ set -euo pipefail
 dormio=$1
 . "$(dirname "$0")/app-home.sh"
 
-write_nights 3 >"$work/power.log"
-# The history every case starts from: what a first run keeps of those nights.
-start_app first
-wait_for_file "$history" 10
-kill -TERM "$app"
-wait_for "$app" 10 || fail "the first run did not end on SIGTERM (status $?)"
-cp "$history" "$work/history"
+keep_first_history 3
 start_hung_bus
 read_fixtures=("${fixtures[@]}")
 

@@ -19,12 +19,7 @@ own "$work"
 # The history every case starts from: what a first run keeps of three nights. The cases read a week, which has
 # to be written.
 runner=("${as_user[@]}")
-write_nights 3 >"$work/power.log"
-start_app first
-wait_for_file "$history" 10
-kill -TERM "$app"
-wait_for "$app" 10 || fail "the first run did not end on SIGTERM (status $?)"
-cp "$history" "$work/history"
+keep_first_history 3
 write_nights 7 >"$work/power.log"
 
 support=$work/support
