@@ -143,7 +143,7 @@ TEST_F(RecorderTest, ACaptionShownForAFifthOfASecondOrLessIsDroppedWheneverItIsS
     for (const double opened : {0.0, 2.0, 7.3}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "opened at " << opened << ", shown " << c.shown);
-            KitClock stepped(KitClock::Mode::step);
+            KitClock stepped(KitClock::Mode::stepped);
             DemoRecorder recorder(folder(), QRectF(0, 0, 100, 100), 30, {Qt::white}, stepped);
             recorder.start();
             stepped.advance(opened);

@@ -42,7 +42,7 @@ private:
 class RecorderTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    KitClock clock{KitClock::Mode::step};
+    KitClock clock{KitClock::Mode::stepped};
     std::vector<std::unique_ptr<QWidget>> windows;
 
     QString folder() const { return home.filePath("demo"); }

@@ -1,7 +1,7 @@
 #pragma once
 
 // An updater over a bundle installed in a temporary folder, whose feed and archives a loopback server
-// serves, with the kit's clock in step mode and the running system pinned.
+// serves, with the kit's clock stepped and the running system pinned.
 
 #include "LoopbackServer.h"
 #include "OstrelKit/Background.h"
@@ -25,7 +25,7 @@ class UpdaterTest : public testing::Test {
 protected:
     LoopbackServer server;
     ReleaseFixture release;
-    KitClock clock{KitClock::Mode::step};
+    KitClock clock{KitClock::Mode::stepped};
     std::unique_ptr<Updater> updater;
     std::unique_ptr<QSignalSpy> windows;
     QList<Updater::Phase> phases;

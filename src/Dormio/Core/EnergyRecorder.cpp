@@ -81,15 +81,12 @@ EnergyRecorder::~EnergyRecorder() {
 
 void EnergyRecorder::start(int minutes) {
     if (!timer_) {
-        timer_ = new QTimer(this);
-        timer_->setTimerType(Qt::CoarseTimer);
-        connect(timer_, &QTimer::timeout, this, &EnergyRecorder::sample);
+        timer_ = new KitTimer(this);
+        connect(timer_, &KitTimer::timeout, this, &EnergyRecorder::sample);
     }
     timer_->stop();
     sample();
-    // The timer counts whole milliseconds in an int; an interval beyond its reach waits as long as it can.
-    const int64_t interval = int64_t(effectiveMinutes(minutes)) * 60'000;
-    timer_->start(int(std::min<int64_t>(interval, std::numeric_limits<int>::max())));
+    timer_->start(std::chrono::minutes(effectiveMinutes(minutes)));
 }
 
 void EnergyRecorder::stop() {

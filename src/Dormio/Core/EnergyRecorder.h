@@ -7,10 +7,10 @@
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "DormioKit/Energy.h"
 #include "OstrelKit/Background.h"
+#include "OstrelKit/KitClock.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,7 +87,7 @@ private:
     Readings counters_;
     uint64_t lastAbs_ = 0;
     bool inFlight_ = false;
-    QTimer* timer_ = nullptr;
+    KitTimer* timer_ = nullptr;
     std::shared_ptr<Writer> writer_;
     Background::Queue writerQueue_; // writes land in the order they were made
 };

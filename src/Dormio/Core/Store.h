@@ -28,7 +28,7 @@
 
 namespace dormio {
 
-class ClockTimer;
+class KitTimer;
 class EnergyRecorder;
 class HeldAwakeRecorder;
 class SleepWatcher;
@@ -234,7 +234,7 @@ private:
     QSettings settings_;
     std::unique_ptr<EnergyRecorder> energy_;
     std::unique_ptr<HeldAwakeRecorder> heldAwake_;
-    ClockTimer* liveTimer_ = nullptr;
+    KitTimer* liveTimer_ = nullptr;
     SleepWatcher* sleepWatcher_ = nullptr;
     bool reloadPending_ = false;
     bool announceNext_ = false;

@@ -9,6 +9,7 @@
 #include "DormioKit/NightWindow.h"
 #include "DormioKit/PowerLogParser.h"
 #include "OstrelKit/Background.h"
+#include "OstrelKit/KitClock.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -96,8 +97,8 @@ void Store::start(bool sampleEnergy) {
     refreshLog();
     refreshNow();
     if (trackEnergy() && sampleEnergy) energy_->start(sampleMinutes());
-    liveTimer_ = new ClockTimer(this);
-    connect(liveTimer_, &ClockTimer::timeout, this, &Store::refreshNow);
+    liveTimer_ = new KitTimer(this);
+    connect(liveTimer_, &KitTimer::timeout, this, &Store::refreshNow);
     liveTimer_->start(liveInterval);
     sleepWatcher_ = new SleepWatcher(this);
     connect(sleepWatcher_, &SleepWatcher::woke, this, [this] {

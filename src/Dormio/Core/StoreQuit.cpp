@@ -1,6 +1,6 @@
-#include "Dormio/Core/Clock.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/Toast.h"
+#include "OstrelKit/KitClock.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -10,7 +10,7 @@ namespace dormio {
 namespace {
 
 // Long enough for an app that accepted Quit to have gone, so the next read shows it gone.
-constexpr std::chrono::milliseconds liveReadAfterQuit{1500};
+constexpr double liveReadAfterQuit = 1.5; // seconds
 
 QString nameOf(const AppIdentity& identity) {
     return QString::fromStdString(identity.name);
@@ -19,7 +19,7 @@ QString nameOf(const AppIdentity& identity) {
 } // namespace
 
 void Store::refreshNowLater() {
-    Clock::after(liveReadAfterQuit, this, [this] { refreshNow(); });
+    KitClock::shared().after(liveReadAfterQuit, this, [this] { refreshNow(); });
 }
 
 void Store::quit(const LiveRow& row) {

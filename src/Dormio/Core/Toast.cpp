@@ -9,7 +9,7 @@ Toast& Toast::shared() {
 
 Toast::Toast(std::chrono::milliseconds hideDelay, QObject* parent) : QObject(parent), hideDelay_(hideDelay) {
     hide_.setSingleShot(true);
-    connect(&hide_, &ClockTimer::timeout, this, &Toast::clear);
+    connect(&hide_, &KitTimer::timeout, this, &Toast::clear);
 }
 
 void Toast::show(const QString& text, const QString& symbol) {

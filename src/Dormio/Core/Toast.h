@@ -3,7 +3,7 @@
 // The application's one transient message: a sentence with a symbol that hides itself a fixed time after it
 // was last shown. A newer message replaces the shown one at once and gets its own full time.
 
-#include "Dormio/Core/Clock.h"
+#include "OstrelKit/KitClock.h"
 
 #include <QObject>
 #include <QString>
@@ -58,7 +58,7 @@ signals:
 private:
     std::chrono::milliseconds hideDelay_;
     std::optional<Message> current_;
-    ClockTimer hide_;
+    KitTimer hide_;
 };
 
 } // namespace dormio

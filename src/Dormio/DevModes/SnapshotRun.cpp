@@ -1,9 +1,9 @@
-#include "Dormio/Core/Clock.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/DevModes/Snapshotter.h"
 #include "Dormio/UI/Kit/AnimationClock.h"
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
+#include "OstrelKit/KitClock.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -34,7 +34,7 @@ void Snapshotter::run(const QString& dir) {
             realScreens(store, out);
         } else {
             // One moment for the whole run, so both appearances show the same sample nights and times.
-            Clock::shared().fix(currentDate());
+            KitClock::shared().stepFrom(KitClock::shared().unixSeconds());
             store.dormioDemo().setDemo(true);
             settle();
             for (const auto& [appearance, suffix] : passes) {

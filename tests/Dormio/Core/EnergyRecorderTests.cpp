@@ -255,21 +255,21 @@ TEST_F(EnergyRecorderTest, TheTimerSamplesAtLeastEveryMinute) {
         recorder->start(c.minutes);
         EXPECT_TRUE(recorder->isRunning());
         EXPECT_EQ(EnergyRecorder::effectiveMinutes(c.minutes) * 60'000, c.intervalMs);
-        auto* timer = recorder->findChild<QTimer*>();
+        auto* timer = recorder->findChild<KitTimer*>();
         ASSERT_NE(timer, nullptr);
-        EXPECT_EQ(timer->interval(), c.intervalMs);
+        EXPECT_EQ(timer->interval(), std::chrono::milliseconds(c.intervalMs));
         EXPECT_TRUE(applied.wait(5000)); // a sample at once
         recorder->stop();
         EXPECT_FALSE(recorder->isRunning());
     }
 }
 
-TEST_F(EnergyRecorderTest, AnIntervalBeyondTheTimersReachWaitsAsLongAsItCan) {
+TEST_F(EnergyRecorderTest, TheLongestIntervalStillRuns) {
     auto recorder = makeRecorder();
     recorder->start(std::numeric_limits<int>::max());
-    auto* timer = recorder->findChild<QTimer*>();
+    auto* timer = recorder->findChild<KitTimer*>();
     ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), std::numeric_limits<int>::max());
+    EXPECT_EQ(timer->interval(), std::chrono::minutes(std::numeric_limits<int>::max()));
     EXPECT_TRUE(recorder->isRunning());
 }
 

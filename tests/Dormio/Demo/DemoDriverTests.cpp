@@ -78,7 +78,7 @@ protected:
     }
 
     QTemporaryDir output;
-    KitClock clock{KitClock::Mode::step};
+    KitClock clock{KitClock::Mode::stepped};
     std::unique_ptr<DormioApp> app;
     std::optional<Step> script;
     std::optional<int> status;

@@ -47,7 +47,7 @@ protected:
     };
 
     QTemporaryDir output;
-    KitClock clock{KitClock::Mode::step};
+    KitClock clock{KitClock::Mode::stepped};
     QWidget window;
     std::unique_ptr<DemoRecorder> recorder;
     Night night = *DemoData::sampleNight();

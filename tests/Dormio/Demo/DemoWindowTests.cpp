@@ -101,7 +101,7 @@ TEST(DemoPointer, TheDesktopsPointerLeavesTheFrameAndStaysPutElsewhere) {
 }
 
 TEST(DemoKeepInFront, AMovedOrResizedWindowIsBackOnItsFrameWithinAFifthOfASecond) {
-    KitClock clock(KitClock::Mode::step);
+    KitClock clock(KitClock::Mode::stepped);
     QWidget window;
     const QRect frame(40, 30, 500, 400);
     DemoWindow::place(window, frame);

@@ -43,7 +43,7 @@ TEST_F(DevModesStart, ADeveloperModeStartsNothingOfItsOwnAndEndsTheApplication) 
         SCOPED_TRACE(variable);
         Store& s = makeStore();
         const EnvLookup env = environment({{variable, ""}});
-        KitClock clock(KitClock::Mode::step);
+        KitClock clock(KitClock::Mode::stepped);
         QTimer::singleShot(0, &s, [&] {
             DevModes::start(chooseRunMode(env), s, env, clock);
             clock.advance(60);

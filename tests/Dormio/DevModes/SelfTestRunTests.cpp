@@ -177,7 +177,7 @@ TEST_F(SelfTestRun, ARunThatTheClockCarriesPastTheMorningStillPasses) {
         processEnvironment, [&s](int32_t pid) { return SelfTest::pidInUse(s, pid); });
     EXPECT_EQ(status, 0) << lines.join("\n").toStdString();
     EXPECT_TRUE(linesStartingWith("  ✗ ").isEmpty()) << lines.join("\n").toStdString();
-    EXPECT_FALSE(Clock::shared().isFixed()) << "the run gives the clock back";
+    EXPECT_EQ(KitClock::shared().mode(), KitClock::Mode::system) << "the run gives the clock back";
 }
 
 // An app that has the holder's pid is never asked to quit: the run says so and counts one check fewer.

@@ -10,6 +10,7 @@
 #include "FakePlatform.h"
 #include "HistoryFixtures.h"
 #include "KitTest.h"
+#include "OstrelKit/KitClock.h"
 #include "StoreTests.h"
 
 #include <cmath>
@@ -140,9 +141,9 @@ TEST_F(ActogramTest, TheRulerStartsAtTheNewestNightOrNow) {
             newest.end = newest.start + c.hours * 3600;
             nights = {older, newest};
         }
-        Clock::shared().fix(now);
+        KitClock::shared().stepFrom(now.unix());
         Actogram actogram(s, nights, 22);
-        Clock::shared().useSystemTime();
+        KitClock::shared().useSystemTime();
         actogram.resize(700, actogram.sizeHint().height());
         actogram.show();
         ChartCanvas* ruler = actogram.ruler();
