@@ -1,4 +1,6 @@
 #include "Gallery.h"
+#include "OstrelKit/Ostrel.h"
+#include "OstrelKit/Windows/BrandedButton.h"
 #include "OstrelKit/Windows/UpdateView.h"
 #include "OstrelKit/Windows/WindowHost.h"
 #include "UpdaterFixture.h"
@@ -253,6 +255,31 @@ TEST_F(UpdateViewTest, TheViewFollowsThePhaseAndOkClosesTheWindow) {
     button(view, "OK")->click();
     EXPECT_FALSE(windowOpen());
     EXPECT_EQ(updater->phase(), Updater::Phase::upToDate());
+}
+
+// The default button carries the brand the application handed the kit, with a label that reads on it.
+TEST_F(UpdateViewTest, TheDefaultButtonWearsTheBrandColour) {
+    const QList<QColor> saved = BrandStore::colors();
+    struct Case {
+        QColor brand;
+        QColor ink;
+    };
+    for (const Case& shade : {Case{QColor(0x3A, 0x1C, 0x71), Qt::white},
+                              Case{QColor(0xF4, 0xE9, 0xC8), QColor(0x1C, 0x1C, 0x1E)}}) {
+        SCOPED_TRACE(shade.brand.name().toStdString());
+        BrandStore::set({shade.brand, Qt::red});
+        EXPECT_EQ(BrandedButton::ink(shade.brand), shade.ink);
+        serveFeed({"2.0.0", "u"});
+        make().check(true);
+        ASSERT_TRUE(waitFor(Kind::upToDate));
+        QPushButton* ok = button(window(), "OK");
+        ASSERT_TRUE(ok);
+        QImage image(ok->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        ok->render(&image);
+        EXPECT_EQ(image.pixelColor(5, ok->height() / 2), shade.brand) << "the face, left of the label";
+    }
+    BrandStore::set(saved);
 }
 
 TEST_F(UpdateViewTest, DownloadAndInstallKeepsTheWindowOpenThroughTheDownload) {

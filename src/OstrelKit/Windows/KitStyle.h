@@ -25,6 +25,12 @@ inline constexpr int s = 8;
 inline constexpr int m = 12;
 } // namespace Space
 
+// A button's corners, and the ring round it that marks the keyboard's focus.
+inline constexpr qreal radius = 6;
+namespace Ring {
+inline constexpr qreal width = 2;
+} // namespace Ring
+
 // The application's face at `pixels`.
 QFont font(int pixels, bool bold = false);
 

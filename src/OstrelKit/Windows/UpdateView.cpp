@@ -2,6 +2,7 @@
 
 #include "OstrelKit/Updater/UpdateUrl.h"
 #include "OstrelKit/Updater/Updater.h"
+#include "OstrelKit/Windows/BrandedButton.h"
 #include "OstrelKit/Windows/KitStyle.h"
 #include "OstrelKit/Windows/Spinner.h"
 #include "OstrelKit/Windows/WindowHost.h"
@@ -71,7 +72,7 @@ UpdateView::UpdateView(Updater& updater, QWidget* parent)
     : QWidget(parent), updater_(updater), title_(centredLabel(this)), spinner_(new Spinner(this)),
       detailScroll_(new QScrollArea(this)), detail_(centredLabel(nullptr)), note_(centredLabel(this)),
       progress_(new QProgressBar(this)), later_(new QPushButton(QStringLiteral("Later"), this)),
-      primary_(new QPushButton(this)) {
+      primary_(new BrandedButton(this)) {
     title_->setFont(KitStyle::font(KitStyle::title, true));
     note_->setFont(KitStyle::font(KitStyle::caption));
     detailScroll_->setWidget(detail_);
