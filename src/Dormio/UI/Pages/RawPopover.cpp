@@ -1,5 +1,6 @@
 #include "Dormio/UI/Pages/RawPopover.h"
 
+#include "Dormio/UI/Kit/Compositor.h"
 #include "Dormio/UI/Kit/ScrollBars.h"
 #include "Dormio/UI/Kit/SelectableText.h"
 #include "Dormio/UI/Kit/Shapes.h"
@@ -194,6 +195,12 @@ void RawPopup::open(Edge edge) {
     arrowY_ = std::clamp<qreal>(button.center().y() - y, Theme::Radius::panel + arrowHalfWidth,
                                 whole.height() - Theme::Radius::panel - arrowHalfWidth);
     content_->move(onRight(edge_) ? int(arrowDepth) : 0, 0);
+    // Where nothing blends the corners and the sides of the arrow with the page, they are cut out rather
+    // than left black.
+    if (Compositor::blendsWindows())
+        clearMask();
+    else
+        setMask(QRegion(shape().toFillPolygon().toPolygon()));
     show();
 }
 
@@ -202,12 +209,9 @@ QRectF RawPopup::card() const {
     return QRectF(arrowLeft ? arrowDepth : 0, 0, width() - arrowDepth, height());
 }
 
-void RawPopup::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath RawPopup::shape() const {
     const QRectF body = card();
     const bool arrowLeft = body.left() > 0;
-    QPainterPath shape = Shapes::continuousRect(body, Theme::Radius::panel);
     const qreal base = arrowLeft ? body.left() + 1 : body.right() - 1;
     const qreal tip = arrowLeft ? 0 : width();
     QPainterPath arrow;
@@ -215,9 +219,17 @@ void RawPopup::paintEvent(QPaintEvent*) {
     arrow.lineTo(tip, arrowY_);
     arrow.lineTo(base, arrowY_ + arrowHalfWidth);
     arrow.closeSubpath();
-    shape = shape.united(arrow);
-    painter.fillPath(shape, QColor(Theme::panel));
-    painter.strokePath(shape, Shapes::pen(Theme::ruleStrong, 1));
+    return Shapes::continuousRect(body, Theme::Radius::panel).united(arrow);
+}
+
+void RawPopup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outline = shape();
+    // A cut-out card has no half-covered pixels at its rim to blend: each pixel it keeps is filled whole.
+    if (!mask().isEmpty()) painter.fillRect(rect(), QColor(Theme::panel));
+    painter.fillPath(outline, QColor(Theme::panel));
+    painter.strokePath(outline, Shapes::pen(Theme::ruleStrong, 1));
 }
 
 void RawPopup::closeEvent(QCloseEvent* event) {

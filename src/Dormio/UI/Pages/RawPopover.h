@@ -7,6 +7,7 @@
 #include "Dormio/Core/System/LogSources.h"
 #include "DormioKit/Story.h"
 
+#include <QPainterPath>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -59,6 +60,8 @@ protected:
 
 private:
     QRectF card() const;
+    // The card and its arrow, as painted.
+    QPainterPath shape() const;
     QWidget* anchor_;
     RawPopover* content_;
     std::function<void()> closed_;
