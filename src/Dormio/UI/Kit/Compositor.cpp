@@ -25,9 +25,11 @@ int screenNumber() {
 } // namespace
 
 bool blendsWindows() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11) return true;
-    xcb_connection_t* connection = x11->connection();
+    // Other platforms may answer for X11 too (the headless one does, with no connection).
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return true;
     // A compositing manager owns the selection named after the screen it composes, as the window-manager
     // hints convention asks of it.
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber());
