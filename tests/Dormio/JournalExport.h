@@ -110,7 +110,8 @@ public:
         entry.source = JournalFacts::source({transport, pid, uid, comm, exe});
         entry.message = value("MESSAGE");
         entry.unit = value("UNIT");
-        entry.operation = value("SLEEP");
+        if (entry.source == JournalFacts::sleepSource)
+            entry.operation = JournalFacts::sleepOperation(value("SLEEP"), value("_SYSTEMD_UNIT"));
         return entry;
     }
 

@@ -57,9 +57,17 @@ public:
         return add(boot, wake, Writer::sleep, "System returned from sleep state.");
     }
 
-    // The operation systemd-sleep names in its entries' SLEEP field from now on ("suspend-then-hibernate"
-    // while it suspends first and hibernates later); by default the one its message names.
-    void sleepOperation(std::string operation) { operation_ = std::move(operation); }
+    // What systemd-sleep's SLEEP field names: the whole operation, or only the step under way ("suspend",
+    // then "hibernate"), as systemd 252 writes it.
+    enum class SleepField { operation, step };
+
+    // The operation systemd-sleep carries out from now on ("suspend-then-hibernate" while it suspends first
+    // and hibernates later), which its command line and its service name; by default the one its message
+    // names.
+    void sleepOperation(std::string operation, SleepField field = SleepField::operation) {
+        operation_ = std::move(operation);
+        field_ = field;
+    }
 
     JournalRecording& start(const Boot& boot) {
         return add(boot, double(boot.start) + 1, Writer::kernel, "Linux version 6.1.0-18-amd64");
@@ -102,11 +110,10 @@ private:
     }
 
     // systemd-sleep's entries carry their message id and the operation under way.
-    std::string sleepFields(const std::string& message, double wall) const {
+    std::string sleepFields(const std::string& message, double wall) {
         const bool starting = message.starts_with("Entering sleep state '");
-        std::string operation = operation_;
-        if (operation.empty() && starting) operation = message.substr(22, message.find('\'', 22) - 22);
-        if (operation.empty()) operation = "suspend";
+        if (starting) step_ = message.substr(22, message.find('\'', 22) - 22);
+        const std::string operation = operation_.empty() ? step_ : operation_;
         const std::string id =
             starting ? "6bbd95ee977941e497c48be27c254128" : "8811e6df2a8e40f58a94cea26f8ebf14";
         const bool sleepMessage = starting || message.starts_with("System returned from sleep state.") ||
@@ -116,7 +123,9 @@ private:
                        : operation == "suspend-then-hibernate" ? "systemd-suspend-then-hibernate.service"
                                                                : "systemd-suspend.service",
                        "src/sleep/sleep.c", "execute",
-                       sleepMessage ? "MESSAGE_ID=" + id + "\nSLEEP=" + operation + "\n" : std::string(),
+                       sleepMessage ? "MESSAGE_ID=" + id +
+                                          "\nSLEEP=" + (field_ == SleepField::step ? step_ : operation) + "\n"
+                                    : std::string(),
                        wall);
     }
 
@@ -133,7 +142,7 @@ private:
     }
 
     std::string fields(Writer writer, const Boot& boot, double wall, const std::string& unit,
-                       const std::string& message) const {
+                       const std::string& message) {
         const std::string kernel =
             "_TRANSPORT=kernel\nPRIORITY=6\nSYSLOG_FACILITY=0\nSYSLOG_IDENTIFIER=kernel\n"
             "_SOURCE_MONOTONIC_TIMESTAMP=" +
@@ -172,6 +181,8 @@ private:
     }
 
     std::string operation_;
+    SleepField field_ = SleepField::operation;
+    std::string step_ = "suspend"; // the one systemd-sleep entered last
     std::string text_;
 };
 

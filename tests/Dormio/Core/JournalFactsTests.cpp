@@ -57,6 +57,8 @@ const std::vector<Message> messages{
      "gsd-power"},
     {"systemd-logind", "Reboot requested from client PID 4242 ('systemctl')...", std::nullopt},
     {"systemd-logind", "The system will suspend now!", std::nullopt},
+    {"systemd-logind", "Suspending, then hibernating...", FactKind::thenHibernate},
+    {"systemd-logind", "Suspending...", std::nullopt},
     {"systemd", "Starting apt-daily-upgrade.service - Daily apt upgrade and clean activities...",
      FactKind::unitStarted},
     {"systemd", "Started fwupd-refresh.service - Refresh fwupd metadata and update motd.",

@@ -345,34 +345,51 @@ TEST_F(LinuxNights, ALidShutThatDoesNotSleepIsADarkScreen) {
 }
 
 // Suspend-then-hibernate wakes the machine by its own alarm to hibernate at once: the system's own
-// scheduled wake, not an unknown one.
+// scheduled wake, not an unknown one, whichever way the journal tells that the suspend was one:
+// systemd-sleep's SLEEP field naming the whole operation, the service it runs as (systemd 252 names only the
+// step under way in that field), or the login manager's words when it suspends for the lid.
 TEST_F(LinuxNights, SuspendThenHibernateWakesByItsOwnAlarm) {
     if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
-    JournalRecording journal;
-    Boot boot{"0f1f0f1f0f1f0f1f0f1f0f1f0f1f0f1f", at(2, 8)};
-    journal.start(boot);
-    journal.sleepOperation("suspend-then-hibernate");
-    journal.add(boot, double(at(2, 23.5) - 1), Writer::login, "Lid closed.");
-    journal.suspend(boot, double(at(2, 23.5)), double(at(3, 1.5)));
-    journal.add(boot, double(at(3, 1.5) + 1), Writer::sleep, "Entering sleep state 'hibernate'...");
-    journal.add(boot, double(at(3, 1.5) + 1), Writer::kernel, "PM: hibernation: hibernation entry");
-    boot.asleep += int64_t(at(3, 7.25) - at(3, 1.5) - 1);
-    journal.add(boot, double(at(3, 7.25)), Writer::kernel, "PM: hibernation: hibernation exit");
-    journal.add(boot, double(at(3, 7.25) + 2), Writer::sleep, "System returned from sleep state.");
-    journal.add(boot, double(at(3, 7.25) + 3), Writer::login, "Lid opened.");
+    using SleepField = JournalRecording::SleepField;
+    struct Case {
+        const char* what;
+        std::optional<SleepField> service; // none: systemd-sleep's service is that of each step
+        bool loginSays;
+    };
+    for (const Case& c : {Case{"the SLEEP field names the operation", SleepField::operation, false},
+                          Case{"systemd 252 by the lid", SleepField::step, true},
+                          Case{"systemd 252 from the command line", SleepField::step, false},
+                          Case{"the login manager's words alone", std::nullopt, true}}) {
+        SCOPED_TRACE(c.what);
+        QDir(folder("journal")).removeRecursively();
+        JournalRecording journal;
+        Boot boot{"0f1f0f1f0f1f0f1f0f1f0f1f0f1f0f1f", at(2, 8)};
+        journal.start(boot);
+        if (c.service) journal.sleepOperation("suspend-then-hibernate", *c.service);
+        journal.add(boot, double(at(2, 23.5) - 2), Writer::login, "Lid closed.");
+        if (c.loginSays)
+            journal.add(boot, double(at(2, 23.5) - 2), Writer::login, "Suspending, then hibernating...");
+        journal.suspend(boot, double(at(2, 23.5)), double(at(3, 1.5)));
+        journal.add(boot, double(at(3, 1.5) + 1), Writer::sleep, "Entering sleep state 'hibernate'...");
+        journal.add(boot, double(at(3, 1.5) + 1), Writer::kernel, "PM: hibernation: hibernation entry");
+        boot.asleep += int64_t(at(3, 7.25) - at(3, 1.5) - 1);
+        journal.add(boot, double(at(3, 7.25)), Writer::kernel, "PM: hibernation: hibernation exit");
+        journal.add(boot, double(at(3, 7.25) + 2), Writer::sleep, "System returned from sleep state.");
+        journal.add(boot, double(at(3, 7.25) + 3), Writer::login, "Lid opened.");
 
-    const std::vector<Night> built = nights(journal, thursdayNoon, {}, {23, 9});
-    const Night& thursday = night(built, "2024-03-14");
-    EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
-                                     {Kind::awakeAtStart, "You were still using your Mac"},
-                                     {Kind::fellAsleep, "Lid closed — went to sleep"},
-                                     {Kind::darkWake, "Scheduled timer"},
-                                     {Kind::screenOn, "You used your Mac"}}));
-    ASSERT_EQ(thursday.events.size(), 4u);
-    EXPECT_EQ(thursday.events[2].date, Date::fromUnix(double(at(3, 1.5))));
-    EXPECT_EQ(thursday.events[2].scheduledBy,
-              std::optional<std::string>("systemd-sleep · Suspend, then hibernate"));
-    EXPECT_EQ(thursday.events[3].scheduledBy, std::optional<std::string>("Woken by: You opened the lid"));
+        const std::vector<Night> built = nights(journal, thursdayNoon, {}, {23, 9});
+        const Night& thursday = night(built, "2024-03-14");
+        EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
+                                         {Kind::awakeAtStart, "You were still using your Mac"},
+                                         {Kind::fellAsleep, "Lid closed — went to sleep"},
+                                         {Kind::darkWake, "Scheduled timer"},
+                                         {Kind::screenOn, "You used your Mac"}}));
+        ASSERT_EQ(thursday.events.size(), 4u);
+        EXPECT_EQ(thursday.events[2].date, Date::fromUnix(double(at(3, 1.5))));
+        EXPECT_EQ(thursday.events[2].scheduledBy,
+                  std::optional<std::string>("systemd-sleep · Suspend, then hibernate"));
+        EXPECT_EQ(thursday.events[3].scheduledBy, std::optional<std::string>("Woken by: You opened the lid"));
+    }
 }
 
 TEST_F(LinuxNights, OnTheChargerAtASteadyChargeTheNightKeepsTheChargerAndTheBattery) {

@@ -17,8 +17,9 @@ struct JournalEntry {
     std::string source; // who wrote it (JournalFacts::source); empty for anyone else
     std::string message;
     std::string unit = {}; // UNIT: the unit a message of the service manager is about
-    // SLEEP: the operation that systemd-sleep carries out ("suspend-then-hibernate" while it suspends
-    // first and hibernates later)
+    // The operation that systemd-sleep carries out ("suspend-then-hibernate" while it suspends first and
+    // hibernates later), from its SLEEP field and its service (JournalFacts::sleepOperation); empty for
+    // anyone else's entries
     std::string operation = {};
 };
 

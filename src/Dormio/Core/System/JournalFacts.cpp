@@ -75,6 +75,8 @@ std::optional<Fact> loginFact(std::string_view message) {
     if (message.starts_with("Power key pressed")) return Fact{FactKind::powerKey, {}};
     if (startsWithAny(message, {"Suspend key pressed", "Hibernate key pressed"}))
         return Fact{FactKind::sleepKey, {}};
+    // What it does for the lid, a key or the idle action when that is suspend-then-hibernate.
+    if (message.starts_with("Suspending, then hibernating")) return Fact{FactKind::thenHibernate, {}};
     // "System idle. Will suspend now." (older: "Taking action."); an idle action that only locks is no sleep.
     constexpr std::string_view idle = "System idle. ";
     if (message.starts_with(idle) && (mentionsSleep(message.substr(idle.size())) ||
@@ -129,6 +131,11 @@ std::optional<Fact> classify(std::string_view source, std::string_view message) 
     if (source == managerSource) return managerFact(message);
     if (source == journalSource && saysUncleanEnd(message)) return Fact{FactKind::uncleanEnd, {}};
     return std::nullopt;
+}
+
+std::string sleepOperation(std::string_view sleepField, std::string_view serviceUnit) {
+    if (serviceUnit == "systemd-suspend-then-hibernate.service") return std::string(suspendThenHibernate);
+    return std::string(sleepField);
 }
 
 } // namespace dormio::JournalFacts

@@ -10,19 +10,20 @@
 namespace dormio {
 
 enum class FactKind {
-    sleepStart,   // the system begins to sleep; detail: the sleep mode ("deep", "s2idle", "suspend", ...)
-    sleepEnd,     // the system is back
-    sleepFailed,  // the attempt to sleep failed and the system carries on
-    lidClosed,    //
-    lidOpened,    //
-    powerKey,     //
-    sleepKey,     // the keyboard's suspend or hibernate key
-    idle,         // the login manager's idle action
-    sleepRequest, // a program asked for sleep; detail: its name when the message gives it
-    wakeIrq,      // detail: the interrupt's number
-    wakeDevice,   // a wakeup source the kernel names; detail: its name
-    unitStarted,  // the service manager starts a unit (the unit is the entry's)
-    uncleanEnd,   // the journal found the previous boot's files not closed: that boot ended abruptly
+    sleepStart,    // the system begins to sleep; detail: the sleep mode ("deep", "s2idle", "suspend", ...)
+    sleepEnd,      // the system is back
+    sleepFailed,   // the attempt to sleep failed and the system carries on
+    lidClosed,     //
+    lidOpened,     //
+    powerKey,      //
+    sleepKey,      // the keyboard's suspend or hibernate key
+    idle,          // the login manager's idle action
+    sleepRequest,  // a program asked for sleep; detail: its name when the message gives it
+    thenHibernate, // the login manager suspends now to hibernate later (suspend-then-hibernate)
+    wakeIrq,       // detail: the interrupt's number
+    wakeDevice,    // a wakeup source the kernel names; detail: its name
+    unitStarted,   // the service manager starts a unit (the unit is the entry's)
+    uncleanEnd,    // the journal found the previous boot's files not closed: that boot ended abruptly
 };
 
 struct Fact {
@@ -55,6 +56,13 @@ std::string_view source(const Writer& writer);
 
 // The fact a message of that source states, or none for every other message.
 std::optional<Fact> classify(std::string_view source, std::string_view message);
+
+inline constexpr std::string_view suspendThenHibernate = "suspend-then-hibernate";
+
+// The operation systemd-sleep carries out, from its entry's SLEEP field and the service it runs in: a
+// suspend-then-hibernate may name only the step under way there ("suspend", then "hibernate"), but it runs
+// as its own service.
+std::string sleepOperation(std::string_view sleepField, std::string_view serviceUnit);
 
 } // namespace JournalFacts
 } // namespace dormio

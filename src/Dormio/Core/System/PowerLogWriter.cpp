@@ -49,8 +49,8 @@ struct Cycle {
     std::optional<Cause> wakeCause; // the lid or a key right after the resume
     std::optional<Fact> device;     // the kernel's wakeup source or interrupt
     const WakeTimer* timer = nullptr;
-    std::string operation;       // systemd-sleep's, when it says ("suspend-then-hibernate")
-    bool hibernateAlarm = false; // suspend-then-hibernate's own alarm ended it, to hibernate at once
+    bool thenHibernates = false; // a suspend-then-hibernate: its own alarm ends it to hibernate
+    bool hibernateAlarm = false; // that alarm ended it, to hibernate at once
     std::vector<std::string> sleepWords;
     std::vector<std::string> wakeWords;
     bool dark = false;
@@ -188,6 +188,7 @@ const WakeTimer* timerStarting(const std::vector<WakeTimer>& timers, const std::
 
 void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
     std::optional<Cause> lastCause;
+    std::optional<int64_t> thenHibernate; // when the login manager said it suspends, then hibernates
     bool open = false;
     for (const Item& item : boot.items) {
         const Fact& fact = *item.fact;
@@ -203,6 +204,8 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
                     cycle.sleepWords.push_back(words(lastCause->entry->message));
                 }
                 lastCause.reset();
+                cycle.thenHibernates = thenHibernate && item.realtime - *thenHibernate <= causeReach;
+                thenHibernate.reset();
                 boot.cycles.push_back(std::move(cycle));
                 open = true;
             }
@@ -210,7 +213,7 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
             // The kernel's mode (deep, s2idle, shallow) says more than systemd-sleep's operation.
             if (cycle.mode.empty() || item.entry->source == JournalFacts::kernelSource)
                 cycle.mode = fact.detail;
-            if (item.entry->source == JournalFacts::sleepSource) cycle.operation = item.entry->operation;
+            if (item.entry->operation == JournalFacts::suspendThenHibernate) cycle.thenHibernates = true;
             cycle.sleepWords.push_back(said);
             break;
         }
@@ -244,6 +247,9 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
         case FactKind::unitStarted:
             if (!open && last && last->wake && !last->timer && item.realtime - *last->wake <= timerReach)
                 last->timer = timerStarting(timers, fact.detail);
+            break;
+        case FactKind::thenHibernate:
+            thenHibernate = item.realtime;
             break;
         case FactKind::uncleanEnd:
             break;
@@ -310,8 +316,7 @@ void markDarkWakes(std::vector<Cycle>& cycles, const PowerLogWriter::Inputs& inp
         Cycle& cycle = cycles[i];
         const Cycle& next = cycles[i + 1];
         const bool soon = cycle.wake && next.sleep && *next.sleep - *cycle.wake <= darkWakeLimit;
-        cycle.hibernateAlarm = soon && cycle.operation == "suspend-then-hibernate" &&
-                               next.mode == "hibernate" && !cycle.wakeCause;
+        cycle.hibernateAlarm = soon && cycle.thenHibernates && next.mode == "hibernate" && !cycle.wakeCause;
         cycle.dark = soon && !WakeReason::classify(wakeCause(cycle, inputs), PowerEventKind::darkWake).isYou;
     }
 }

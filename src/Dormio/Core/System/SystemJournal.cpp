@@ -152,26 +152,28 @@ bool current(sd_journal* journal, JournalEntry& entry) {
     entry.monotonic = int64_t(std::min<uint64_t>(monotonic, std::numeric_limits<int64_t>::max()));
     entry.bootId = sd_id128_to_string(boot, bootText);
     // One pass over the entry's fields; each is copied at once, as the next one may move the mapping.
-    std::string transport, pid, uid, comm, exe;
+    std::string transport, pid, uid, comm, exe, sleep, service;
     const std::pair<std::string_view, std::string*> wanted[] = {{"_TRANSPORT=", &transport},
                                                                 {"_PID=", &pid},
                                                                 {"_UID=", &uid},
                                                                 {"_COMM=", &comm},
                                                                 {"_EXE=", &exe},
+                                                                {"_SYSTEMD_UNIT=", &service},
                                                                 {"MESSAGE=", &entry.message},
                                                                 {"UNIT=", &entry.unit},
-                                                                {"SLEEP=", &entry.operation}};
+                                                                {"SLEEP=", &sleep}};
     const void* data = nullptr;
     size_t length = 0;
     entry.message.clear();
     entry.unit.clear();
-    entry.operation.clear();
     for (sd_journal_restart_data(journal); sd_journal_enumerate_data(journal, &data, &length) > 0;) {
         const std::string_view field(static_cast<const char*>(data), length);
         for (const auto& [name, value] : wanted)
             if (field.starts_with(name)) *value = field.substr(name.size());
     }
     entry.source = JournalFacts::source({transport, pid, uid, comm, exe});
+    entry.operation = entry.source == JournalFacts::sleepSource ? JournalFacts::sleepOperation(sleep, service)
+                                                                : std::string();
     return true;
 }
 
