@@ -1,8 +1,12 @@
+#include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/Inhibitors.h"
 #include "Dormio/Core/System/ScreenSaver.h"
 #include "Dormio/Core/System/WakeAlarms.h"
 #include "DormioKit/Assertions.h"
+#include "FakePlatform.h"
 #include "FakeSessionBus.h"
+#include "FixedClock.h"
+#include "StoreTests.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +118,81 @@ TEST(BusInhibitors, TheSessionsOwnLockIsNoHolderBesideTheAppItIsFor) {
             if (row.isNoteworthy()) rows.emplace_back(row.pid, row.process);
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// A backup run as `systemd-inhibit --who=borg --why="Backup in progress" borg create …`: logind lists the
+// lock as held by the systemd-inhibit process that took it, but the holder a user knows is the who it
+// gave. Right Now names it so, and so does the record of holders that the nights are built from. A program
+// that holds its own lock stays its process, and a wrapper of another user's, whose program this user may
+// not read, is named by its who already.
+class WrappedLock : public testing::StoreTest {};
+
+TEST_F(WrappedLock, IsNamedByItsWhoInRightNowAndInTheRecordOfHolders) {
+    using testing::FakeSessionBus;
+    FakeSessionBus bus;
+    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
+    struct Case {
+        testing::LogindLock lock;
+        const char* executable; // none: not this user's to read
+        int32_t listed;         // the pid the listing gives
+        std::string rightNow;   // the name Right Now shows
+        std::string recorded;   // the holder recorded for the nights
+    };
+    const Case cases[] = {
+        {{"sleep", "borg", "Backup in progress", "block", 1000, 7001},
+         "/usr/bin/systemd-inhibit",
+         0,
+         "borg",
+         "borg"},
+        {{"sleep:idle", "Totem", "Playing a film", "block", 1000, 2310},
+         "/usr/bin/totem",
+         2310,
+         "Totem",
+         "totem"},
+        {{"sleep", "restic", "Nightly snapshot", "block", 0, 812}, nullptr, 812, "restic", "restic"},
+    };
+    QTemporaryDir processes;
+    std::vector<testing::LogindLock> locks;
+    testing::FakePlatform machine;
+    for (const Case& c : cases) {
+        locks.push_back(c.lock);
+        const QString folder = processes.filePath(QString::number(c.lock.pid));
+        QDir().mkpath(folder);
+        if (!c.executable) continue;
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.executable), folder + QStringLiteral("/exe")));
+        machine.apps->runProcess(int32_t(c.lock.pid), QString::fromLatin1(c.executable));
+    }
+    bus.answer({locks, std::nullopt, std::nullopt});
+    QTemporaryDir lockFiles;
+    BusInhibitors source(bus.connection(), bus.connection(), 1'710'190'000, lockFiles.path(),
+                         processes.path().toStdString());
+    const std::vector<LiveAssertion> listed =
+        AssertionReader::parse(AssertionListing::write(source.inhibitors(), 1'710'190'000));
+    ASSERT_EQ(listed.size(), std::size(cases));
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i].pid, cases[i].listed) << cases[i].lock.who.toStdString();
+
+    auto assertions = std::make_shared<testing::FakeAssertions>();
+    assertions->answer(listed);
+    machine.assertions = assertions;
+    machine.screenSaver = std::make_shared<testing::FakeScreenSaver>();
+    testing::FixedClock clock(Date::fromUnix(1'710'190'000));
+    makeStore(machine.platform());
+    QSignalSpy read(store.get(), &Store::lastLiveReadChanged);
+    store->refreshNow();
+    ASSERT_TRUE(read.wait(10000));
+    std::vector<std::string> shown, recorded, expectedShown, expectedRecorded;
+    for (const LiveRow& row : store->noteworthy())
+        shown.push_back(row.identity.name);
+    store.reset();
+    for (const SeenHold& hold : HeldAwake::read(supportDir() + QStringLiteral("/holders.json")).holds)
+        recorded.push_back(hold.process);
+    for (const Case& c : cases) {
+        expectedShown.push_back(c.rightNow);
+        expectedRecorded.push_back(c.recorded);
+    }
+    EXPECT_EQ(shown, expectedShown);
+    EXPECT_EQ(recorded, expectedRecorded);
 }
 
 TEST(BusScreenSaver, SaysWhetherTheSessionHasBlankedTheScreen) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -22,6 +23,8 @@ constexpr int callTimeoutMs = 2000;
 constexpr uint sessionSuspendFlag = 4;
 constexpr uint sessionIdleFlag = 8;
 constexpr std::string_view sessionMirror = "user session inhibited";
+// Programs that only take a lock for another, named by the lock's who.
+constexpr std::array<std::string_view, 2> lockWrappers = {"systemd-inhibit", "gnome-session-inhibit"};
 
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path,
                   const QString& interface, const QString& method) {
@@ -54,9 +57,9 @@ std::map<std::string, QDateTime> lockTimes(const QString& folder) {
 } // namespace
 
 BusInhibitors::BusInhibitors(QDBusConnection system, QDBusConnection session, int64_t now,
-                             QString stateFolder)
+                             QString stateFolder, std::string processes)
     : system_(std::move(system)), session_(std::move(session)), now_(now),
-      stateFolder_(std::move(stateFolder)) {}
+      stateFolder_(std::move(stateFolder)), processes_(std::move(processes)) {}
 
 std::vector<Inhibitor> BusInhibitors::inhibitors() {
     std::vector<Inhibitor> all = logind();
@@ -65,7 +68,19 @@ std::vector<Inhibitor> BusInhibitors::inhibitors() {
     // inhibits through the session: the app is the holder, and it is listed from the session.
     if (!apps.empty()) std::erase_if(all, [](const Inhibitor& lock) { return lock.why == sessionMirror; });
     all.insert(all.end(), apps.begin(), apps.end());
+    for (Inhibitor& lock : all)
+        if (!lock.who.empty() && takesLocksForOthers(lock.pid)) lock.pid = 0;
     return all;
+}
+
+// The wrapper's own executable tells it; a process whose executable this user may not read (another
+// user's) is named by the lock's who already.
+bool BusInhibitors::takesLocksForOthers(int32_t pid) const {
+    if (pid < 1) return false;
+    const std::optional<std::string> executable = ProcessTable::exePath(pid, processes_);
+    if (!executable) return false;
+    const std::string_view file = std::string_view(*executable).substr(executable->rfind('/') + 1);
+    return std::find(lockWrappers.begin(), lockWrappers.end(), file) != lockWrappers.end();
 }
 
 std::vector<Inhibitor> BusInhibitors::logind() {

@@ -3,6 +3,8 @@
 // What holds the machine or its screen awake right now on Linux: logind's inhibitor locks and the
 // desktop session's inhibitors, and the assertion listing written from them in the layout the model reads.
 
+#include "Dormio/Core/System/ProcessTable.h"
+
 #include <QDBusConnection>
 #include <QString>
 #include <cstdint>
@@ -30,20 +32,26 @@ public:
 
 // logind's ListInhibitors on the system bus, with each lock's age at `now` (seconds since 1970) from the
 // file logind keeps of it, and GNOME's session inhibitors on the session bus where that session runs.
+// A lock that a program which only takes locks for others holds (`systemd-inhibit --who=borg …`) is the
+// lock of the one it names: it is known by that name alone, with no process (pid 0), as the wrapper's
+// process would name the wrapper.
 class BusInhibitors final : public InhibitorSource {
 public:
     BusInhibitors(QDBusConnection system, QDBusConnection session, int64_t now,
-                  QString stateFolder = QStringLiteral("/run/systemd/inhibit"));
+                  QString stateFolder = QStringLiteral("/run/systemd/inhibit"),
+                  std::string processes = std::string(ProcessTable::defaultRoot));
     std::vector<Inhibitor> inhibitors() override;
 
 private:
     std::vector<Inhibitor> logind();
     std::vector<Inhibitor> session();
+    bool takesLocksForOthers(int32_t pid) const;
 
     QDBusConnection system_;
     QDBusConnection session_;
     int64_t now_;
     QString stateFolder_;
+    std::string processes_; // the process table: /proc
 };
 
 namespace AssertionListing {
