@@ -4,6 +4,7 @@
 #include "Dormio/Core/System/LinuxPower.h"
 #include "Dormio/Core/System/SystemJournal.h"
 #include "DormioKit/Calendar.h"
+#include "DormioKit/Fmt.h"
 #include "DormioKit/NightBuilder.h"
 #include "DormioKit/NightSummary.h"
 #include "DormioKit/NightWindow.h"
@@ -389,6 +390,80 @@ TEST_F(LinuxNights, SuspendThenHibernateWakesByItsOwnAlarm) {
         EXPECT_EQ(thursday.events[2].scheduledBy,
                   std::optional<std::string>("systemd-sleep · Suspend, then hibernate"));
         EXPECT_EQ(thursday.events[3].scheduledBy, std::optional<std::string>("Woken by: You opened the lid"));
+    }
+}
+
+// A laptop that also runs Windows, which keeps the hardware clock in local time: Linux reads it as UTC and
+// runs an hour ahead from the boot until systemd-timesyncd steps the clock back at 06:35, after the wake.
+// The journal's entries and UPower's readings of that boot are both stamped an hour ahead until then, and
+// both move back by it. UPower's file, written in order, tells a reading made before the step from one made
+// after it at the same stamp; and a reading stamped by the set clock within the hour the machine slept by
+// the clock ahead was made after the step.
+TEST_F(LinuxNights, UPowersReadingsMoveWithTheJournalsClock) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const int64_t ahead = 3600;
+    const auto point = [](int64_t time, int64_t charge) {
+        return BatteryPoint{Date::fromUnix(double(time)), charge};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<int64_t, int, const char*>> readings; // as UPower wrote them, in order
+        std::vector<BatteryPoint> battery;
+        std::string line, batteryClause;
+    };
+    const Case cases[] = {
+        {"on battery, read at the wake and before and after the step",
+         {{at(2, 21) + ahead, 80, "discharging"},
+          {at(2, 22) + 40 * 60 + ahead, 76, "discharging"},
+          {at(3, 6.5) + 2 + ahead, 71, "discharging"},
+          {at(3, 6.5) + 3 * 60 + ahead, 70, "discharging"},
+          {at(3, 7) + 20 * 60, 69, "discharging"},
+          {at(3, 7) + 45 * 60, 68, "discharging"}},
+         {point(at(2, 23), 76), point(at(2, 23.5), 76), point(at(3, 6.5), 71), point(at(3, 6.5) + 2, 71),
+          point(at(3, 6.5) + 3 * 60, 70), point(at(3, 7), 70)},
+         "7 h asleep · 1 wake · \u22126\u202F%",
+         "used 6\u202F% of its battery"},
+        {"on the charger, full all night, unplugged after the step",
+         {{at(2, 21) + ahead, 98, "charging"},
+          {at(2, 22) + 40 * 60 + ahead, 100, "fully-charged"},
+          {at(3, 7) + 10 * 60, 99, "discharging"}},
+         {point(at(2, 23), 100), point(at(2, 23.5), 100), point(at(3, 6.5), 100), point(at(3, 7), 100)},
+         "7 h asleep · 1 wake · charging",
+         "stayed on the charger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"journal", "power_supply", "upower"})
+            QDir(folder(name)).removeRecursively();
+        laptopBattery();
+        upowerFile("5B10W13975-57-2164", c.readings);
+        JournalRecording journal;
+        Boot boot{"2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c", at(2, 20), 0, -ahead};
+        journal.start(boot);
+        journal.lidNight(boot, at(2, 23.5), at(3, 6.5));
+        boot.clockError = 0;
+        journal.addWithFields(
+            boot, double(at(3, 6.5) + 5 * 60),
+            "_TRANSPORT=journal\nPRIORITY=6\nSYSLOG_FACILITY=3\nSYSLOG_IDENTIFIER=systemd-timesyncd\n"
+            "_PID=540\n_UID=997\n_GID=997\n_COMM=systemd-timesyncd\n_EXE=/usr/lib/systemd/systemd-timesyncd\n"
+            "_CMDLINE=/lib/systemd/systemd-timesyncd\n_SYSTEMD_CGROUP=/system.slice/"
+            "systemd-timesyncd.service\n"
+            "_SYSTEMD_UNIT=systemd-timesyncd.service\n_SYSTEMD_SLICE=system.slice\n"
+            "CODE_FILE=src/timesync/timesyncd-manager.c\nCODE_FUNC=manager_receive_response\n",
+            "Initial clock synchronization to Thu 2024-03-14 06:35:00.412066 CET.");
+        chatter(journal, boot, at(3, 8), thursdayNoon);
+
+        const std::vector<Night> built = nights(journal, thursdayNoon);
+        const Night& thursday = night(built, "2024-03-14");
+        EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
+                                         {Kind::awakeAtStart, "You were still using your Mac"},
+                                         {Kind::fellAsleep, "Lid closed — went to sleep"},
+                                         {Kind::screenOn, "You used your Mac"}}));
+        EXPECT_EQ(thursday.battery, c.battery);
+        EXPECT_EQ(NightSummary::line(thursday), c.line);
+        EXPECT_EQ(NightSummary::sentence(thursday),
+                  "Your Mac slept 7 h from " + Fmt::clockTime(Date::fromUnix(double(at(2, 23.5)))) +
+                      ", came fully awake once and " + c.batteryClause + ".");
     }
 }
 

@@ -32,6 +32,7 @@ struct Item {
     int64_t monotonic;
     const JournalEntry* entry;
     std::optional<Fact> fact; // none for the boot's first and last entries
+    int64_t moved = 0;        // how far later sets of the clock moved its wall-clock time
 };
 
 struct Cause {
@@ -150,15 +151,21 @@ std::vector<Boot> boots(const JournalRead& journal) {
     return result;
 }
 
-// Wall-clock time minus time since boot stays put while awake and grows by the time asleep, so any
-// other change between two entries is the clock being set. Entries before a set are moved onto the clock
-// that followed it.
-void correctClockSets(Boot& boot) {
+// A boot's entries in order: its first, its power entries, its last.
+std::vector<Item*> timeline(Boot& boot) {
     std::vector<Item*> items;
     if (boot.first) items.push_back(&*boot.first);
     for (Item& item : boot.items)
         items.push_back(&item);
     if (boot.end) items.push_back(&*boot.end);
+    return items;
+}
+
+// Wall-clock time minus time since boot stays put while awake and grows by the time asleep, so any
+// other change between two entries is the clock being set. Entries before a set are moved onto the clock
+// that followed it.
+void correctClockSets(Boot& boot) {
+    const std::vector<Item*> items = timeline(boot);
     std::vector<int64_t> shift(items.size(), 0);
     bool asleep = false;
     for (std::size_t i = 0; i + 1 < items.size(); ++i) {
@@ -173,7 +180,44 @@ void correctClockSets(Boot& boot) {
     for (std::size_t i = items.size(); i-- > 0;) {
         later += shift[i];
         items[i]->realtime += later;
+        items[i]->moved = later;
     }
+}
+
+// The boot's awake time on each setting of its clock, once its entries are corrected, oldest first. A set
+// between two entries fell somewhere between them: the stretch before it reaches to the later one, the
+// stretch after it from the earlier one.
+void addClockStretches(Boot& boot, std::vector<ClockStretch>& stretches) {
+    const std::vector<Item*> items = timeline(boot);
+    if (items.empty()) return;
+    constexpr int64_t unended = std::numeric_limits<int64_t>::max();
+    // The jitter of the two clocks aside, a set moves the clock by whole seconds.
+    const auto shift = [](const Item* item) {
+        return (item->moved + (item->moved < 0 ? -second : second) / 2) / second;
+    };
+    const Item* previous = items.front();
+    ClockStretch awake{seconds(previous->realtime - previous->monotonic), unended, shift(previous)};
+    bool asleep = false;
+    for (const Item* item : items) {
+        const std::optional<FactKind> kind = item->fact ? std::optional(item->fact->kind) : std::nullopt;
+        if (!asleep && shift(item) != awake.shift) {
+            awake.to = seconds(item->realtime);
+            stretches.push_back(awake);
+            awake = {seconds(previous->realtime), unended, shift(item)};
+        }
+        if (!asleep && kind == FactKind::sleepStart) {
+            awake.to = seconds(item->realtime);
+            stretches.push_back(awake);
+            asleep = true;
+        } else if (asleep && (kind == FactKind::sleepEnd || kind == FactKind::sleepFailed)) {
+            awake = {seconds(item->realtime), unended, shift(item)};
+            asleep = false;
+        }
+        previous = item;
+    }
+    if (asleep) return;
+    if (boot.followed) awake.to = seconds(items.back()->realtime);
+    stretches.push_back(awake);
 }
 
 bool isUserWake(const Fact& fact) {
@@ -377,8 +421,9 @@ std::vector<std::pair<int64_t, bool>> screenChanges(std::vector<Span> dark) {
 
 class Writer {
 public:
-    Writer(const PowerLogWriter::Inputs& inputs, std::vector<std::pair<int64_t, bool>> screen)
-        : inputs_(inputs), screen_(std::move(screen)) {
+    Writer(const PowerLogWriter::Inputs& inputs, ChargeHistory charges,
+           std::vector<std::pair<int64_t, bool>> screen)
+        : inputs_(inputs), charges_(std::move(charges)), screen_(std::move(screen)) {
         for (const auto& [time, on] : screen_)
             add(time, PowerLogEntries::display(time, on));
     }
@@ -450,12 +495,12 @@ public:
             moved = next - at < stillAwakeClearance;
             if (moved) at = next - stillAwakeClearance;
         }
-        add(at, PowerLogEntries::stillAwake(at, said, inputs_.charges.near(time, upSince)));
+        add(at, PowerLogEntries::stillAwake(at, said, charges_.near(time, upSince)));
     }
 
     // A line at each reading of the charge history strictly between `from` and `to`, while awake.
     void chargesWhileAwake(int64_t from, int64_t to, int64_t upSince) {
-        for (const ChargeReading& reading : inputs_.charges.between(from, to))
+        for (const ChargeReading& reading : charges_.between(from, to))
             stillAwake(reading.time, "UPower: " + std::to_string(reading.percent) + "%", upSince);
     }
 
@@ -492,11 +537,11 @@ private:
     void add(int64_t time, std::string line) { lines_.push_back({time, std::move(line)}); }
 
     // The charge and power source at `time`, as far as the charge history tells.
-    PowerLogEntries::Charge charge(int64_t time) const { return inputs_.charges.near(time); }
+    PowerLogEntries::Charge charge(int64_t time) const { return charges_.near(time); }
 
     // What the journal says put the machine to sleep; none when it says nothing.
     std::string sleepCause(const Cycle& cycle, int64_t at) const {
-        const auto reading = inputs_.charges.near(at);
+        const auto reading = charges_.near(at);
         const bool low =
             reading && reading->onBattery.value_or(false) && reading->percent <= lowBatteryPercent;
         if (!cycle.sleepCause) return low ? "Low Power Sleep" : "";
@@ -531,6 +576,7 @@ private:
     }
 
     const PowerLogWriter::Inputs& inputs_;
+    ChargeHistory charges_;                        // on the journal's corrected clock
     std::vector<std::pair<int64_t, bool>> screen_; // when the screen turned on (true) or off, in order
     std::vector<Line> lines_;
 };
@@ -540,8 +586,10 @@ private:
 std::string write(const JournalRead& journal, const Inputs& inputs) {
     std::vector<Boot> all = boots(journal);
     std::vector<Span> dark;
+    std::vector<ClockStretch> clock;
     for (Boot& boot : all) {
         correctClockSets(boot);
+        addClockStretches(boot, clock);
         assembleCycles(boot, inputs.timers);
         markDarkWakes(boot.cycles, inputs);
         const std::vector<Span> shut = lidShut(boot);
@@ -562,7 +610,7 @@ std::string write(const JournalRead& journal, const Inputs& inputs) {
         const bool slept = sleep != sleeps.end() && *sleep - blanked.last <= HeldAwake::gapSeconds;
         dark.push_back({blanked.first, slept ? *sleep : blanked.last});
     }
-    Writer writer(inputs, screenChanges(std::move(dark)));
+    Writer writer(inputs, inputs.charges.onClock(clock), screenChanges(std::move(dark)));
     for (const SeenHold& hold : inputs.heldAwake.holds)
         if (hold.last >= from) writer.release(hold);
     for (const Boot& boot : all)

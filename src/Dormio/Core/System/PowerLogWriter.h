@@ -47,7 +47,8 @@ struct Inputs {
 // - each sleep-blocking holder the live reads saw is an "Assertions" line where it was last seen, released
 //   after as long as it was seen held.
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's
-// earlier entries onto the later clock, so that a sleep and its wake never trade places.
+// earlier entries onto the later clock, so that a sleep and its wake never trade places, and UPower's
+// readings of that time with them (JournalClock).
 std::string write(const JournalRead& journal, const Inputs& inputs);
 
 } // namespace dormio::PowerLogWriter

@@ -25,22 +25,19 @@ bool byTime(const ChargeReading& a, const ChargeReading& b) {
     return a.time < b.time;
 }
 
-// One battery's readings, and what it holds when full (µWh; 0 when not known).
-struct BatteryReadings {
-    std::vector<ChargeReading> readings;
-    double energyFull = 0;
-};
+std::vector<ChargeReading> sortedByTime(std::vector<ChargeReading> readings) {
+    std::stable_sort(readings.begin(), readings.end(), byTime);
+    return readings;
+}
 
-// One timeline from several batteries: at each reading of any of them, their latest charges of the day
-// before, each weighed by what the battery holds when full as the desktop weighs them (evenly when that is
-// not known of every battery), on battery when any of them discharges.
+// One timeline from several batteries (ChargeHistory).
 std::vector<ChargeReading> combined(const std::vector<BatteryReadings>& sources) {
-    if (sources.size() == 1) return sources.front().readings;
+    if (sources.size() == 1) return sortedByTime(sources.front().readings);
     const bool byEnergy = std::all_of(sources.begin(), sources.end(),
                                       [](const BatteryReadings& b) { return b.energyFull > 0; });
     std::vector<std::vector<ChargeReading>> batteries;
     for (const BatteryReadings& source : sources)
-        batteries.push_back(source.readings);
+        batteries.push_back(sortedByTime(source.readings));
     std::vector<ChargeReading> all;
     for (const auto& readings : batteries)
         all.insert(all.end(), readings.begin(), readings.end());
@@ -68,11 +65,31 @@ std::vector<ChargeReading> combined(const std::vector<BatteryReadings>& sources)
 
 } // namespace
 
-ChargeHistory::ChargeHistory(std::vector<ChargeReading> readings) : readings_(std::move(readings)) {
-    std::stable_sort(readings_.begin(), readings_.end(), byTime);
+ChargeHistory::ChargeHistory(std::vector<ChargeReading> readings)
+    : ChargeHistory(std::vector<BatteryReadings>{{std::move(readings), 0}}) {}
+
+ChargeHistory::ChargeHistory(std::vector<BatteryReadings> batteries)
+    : batteries_(std::move(batteries)),
+      readings_(batteries_.empty() ? std::vector<ChargeReading>() : combined(batteries_)) {}
+
+ChargeHistory ChargeHistory::onClock(const std::vector<ClockStretch>& stretches) const {
+    std::vector<BatteryReadings> moved = batteries_;
+    for (BatteryReadings& battery : moved) {
+        std::vector<int64_t> stamps;
+        for (const ChargeReading& reading : battery.readings)
+            stamps.push_back(reading.time);
+        stamps = JournalClock::corrected(std::move(stamps), stretches);
+        for (std::size_t i = 0; i < stamps.size(); ++i)
+            battery.readings[i].time = stamps[i];
+    }
+    ChargeHistory history(std::move(moved));
+    for (const ChargeReading& reading : added_)
+        history.add(reading);
+    return history;
 }
 
 void ChargeHistory::add(const ChargeReading& reading) {
+    added_.push_back(reading);
     readings_.insert(std::upper_bound(readings_.begin(), readings_.end(), reading, byTime), reading);
 }
 
@@ -111,7 +128,6 @@ std::vector<ChargeReading> parse(const QByteArray& text) {
         readings.push_back(
             {time, std::lround(percent), fields.size() > 2 ? onBattery(fields[2]) : std::nullopt});
     }
-    std::stable_sort(readings.begin(), readings.end(), byTime);
     return readings;
 }
 
@@ -193,8 +209,7 @@ ChargeHistory read(const QString& folder, const QString& powerSupplies) {
         std::vector<ChargeReading> readings = parse(file.readAll());
         if (!readings.empty()) batteries.push_back({std::move(readings), battery->energyFull});
     }
-    if (batteries.empty()) return {};
-    return ChargeHistory(combined(batteries));
+    return ChargeHistory(std::move(batteries));
 }
 
 std::optional<ChargeReading> present(const QString& powerSupplies, int64_t now) {

@@ -1,0 +1,48 @@
+#include "Dormio/Core/System/JournalClock.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace dormio {
+namespace {
+
+constexpr int64_t unended = std::numeric_limits<int64_t>::max();
+constexpr int64_t hour = 3600;
+
+// Stamps written in order by a clock the journal saw set, taken onto the corrected clock.
+TEST(JournalClock, StampsMoveByTheSettingTheyWereWrittenOn) {
+    struct Case {
+        const char* what;
+        std::vector<ClockStretch> stretches;
+        std::vector<int64_t> written, corrected;
+    };
+    // An hour ahead until a step back a little after the wake at 50 000 (the set fell between the entries
+    // at 50 010 and 80 000): an evening awake until 20 000 and the morning.
+    const std::vector<ClockStretch> stepBack{
+        {10'000, 20'000, -hour}, {50'000, 80'000, -hour}, {50'010, unended, 0}};
+    const Case cases[] = {
+        {"readings of the evening and of the morning before the step, then after it at the same stamps",
+         stepBack,
+         {15'000 + hour, 50'002 + hour, 50'400 + hour, 50'200 + hour, 50'300, 50'002 + hour + 600, 60'000},
+         {15'000, 50'002, 50'400, 50'200 + hour, 50'300, 50'602 + hour, 60'000}},
+        {"older than the journal, and while asleep, nothing moves; a moment after the sleep began does",
+         stepBack,
+         {9'000, 30'000 + hour, 15'000 + hour, 20'005 + hour},
+         {9'000, 30'000 + hour, 15'000, 20'005}},
+        {"a board without a clock, set forward a minute into the boot",
+         {{100'000, 100'070, 40'000}, {100'050, unended, 0}},
+         {60'010, 60'060, 100'200},
+         {100'010, 100'060, 100'200}},
+        {"no set: stamps stay, also where they go back",
+         {{10'000, 20'000, 0}, {50'000, unended, 0}},
+         {15'000, 12'000, 55'000},
+         {15'000, 12'000, 55'000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(JournalClock::corrected(c.written, c.stretches), c.corrected);
+    }
+}
+
+} // namespace
+} // namespace dormio
