@@ -8,6 +8,7 @@
 #include "Dormio/UI/Kit/EmptyState.h"
 #include "Dormio/UI/Kit/Figures.h"
 #include "Dormio/UI/Kit/Headers.h"
+#include "Dormio/UI/Kit/ScrollBars.h"
 #include "Dormio/UI/Kit/SegmentedPicker.h"
 #include "Dormio/UI/Pages/Actogram.h"
 #include "Dormio/UI/Pages/HistoryPage.h"
@@ -18,7 +19,6 @@
 #include "OstrelKit/Capture/DemoAnchors.h"
 #include "StoreTests.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -117,20 +117,80 @@ TEST_F(HistoryPageTest, AForcedSpanWinsUntilTheUserPicksOne) {
     EXPECT_EQ(page.shown().size(), 7u);
 }
 
-TEST_F(HistoryPageTest, ANewSpanFadesItsRowsIn) {
-    Store& s = storeWith(historyNights(12));
-    test::SteppedClock clock;
-    HistoryPage page(s);
-    EXPECT_EQ(page.body()->graphicsEffect(), nullptr); // the first rows are simply there
-    page.pick(30);
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(page.body()->graphicsEffect());
-    ASSERT_NE(fade, nullptr);
-    EXPECT_EQ(fade->opacity(), 0);
-    clock.advance(std::chrono::milliseconds(200));
-    EXPECT_GT(fade->opacity(), 0);
-    clock.advance(std::chrono::milliseconds(1000));
-    // Done, the effect goes: it would draw the rows through an offscreen picture at every repaint.
-    EXPECT_EQ(page.body()->graphicsEffect(), nullptr);
+// A change of span cross-fades the rows: the old rows' last picture lies over the new ones and fades out
+// as they show through, with nothing but paper where neither is. No frame of the change is bare paper, also
+// where the page scrolls; the spring runs about 0.42 s, under Reduce Motion a 0.2 s ease.
+TEST_F(HistoryPageTest, ASpanChangeCrossFadesTheRowsWithNoBlankFrame) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        int from, to;
+        bool reduced;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"7 to 30", 7, 30, false, {1000, 760}},
+        {"30 to 7", 30, 7, false, {1000, 760}},
+        {"7 to 30, scrolling", 7, 30, false, {1000, 420}},
+        {"30 to 7 under Reduce Motion", 30, 7, true, {1000, 760}},
+    };
+    const QColor paper = Theme::paper.resolve(Appearance::light);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Motion::setReduceMotion(c.reduced);
+        Store& s = storeWith(historyNights(31));
+        test::SteppedClock clock;
+        HistoryPage page(s);
+        page.pick(c.from);
+        showPage(page, c.size);
+        clock.advance(2s);
+        // The window painted as it shows now: the change takes its picture of the old rows from there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page.repaint();
+        const QImage before = test::shownImage(page);
+        // Under the header, where the rows are (its kicker changes at once), and left of where a scroll bar
+        // comes with the longer page.
+        const int top = page.header()->mapTo(&page, page.header()->rect().bottomLeft()).y() + 1;
+        const QRect rows(0, top, page.width() - ScrollBars::extent, page.height() - top);
+
+        // A frame as the window would show it after the event loop's turn.
+        const auto shown = [&page] {
+            QApplication::processEvents();
+            return test::shownImage(page);
+        };
+        QTest::mouseClick(page.picker(), Qt::LeftButton, {},
+                          page.picker()->segment(c.to == 30 ? 1 : 0).center().toPoint());
+        ASSERT_EQ(page.effectiveSpan(), c.to);
+        EXPECT_TRUE(shown().copy(rows) == before.copy(rows)) << "the first frame is the old rows";
+        std::vector<QImage> frames;
+        for (int i = 0; i < 30; ++i) {
+            clock.advance(16ms);
+            frames.push_back(shown());
+        }
+        clock.advance(2s);
+        const QImage after = shown();
+        ASSERT_FALSE(after.copy(rows) == before.copy(rows));
+        const int least = std::min(test::inked(before, paper, rows), test::inked(after, paper, rows));
+        ASSERT_GT(least, 5000);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            EXPECT_GT(test::inked(frames[i], paper, rows), least / 2) << "frame " << i;
+
+        // A quarter of the way, where the old rows and the new ones differ, most pixels are a mix of both.
+        const QImage& early = frames[3];
+        int changed = 0, mixed = 0;
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            for (int x = rows.left(); x <= rows.right(); ++x) {
+                const QRgb was = before.pixel(x, y), is = after.pixel(x, y), shows = early.pixel(x, y);
+                if (was == is) continue;
+                changed += 1;
+                mixed += shows != was && shows != is;
+            }
+        EXPECT_GT(mixed, changed / 2);
+        // The short ease is over after 0.2 s, the spring not yet.
+        EXPECT_EQ(frames[12].copy(rows) == after.copy(rows), c.reduced);
+        EXPECT_TRUE(frames.back().copy(rows) == after.copy(rows));
+    }
+    Motion::setReduceMotion(std::nullopt);
 }
 
 TEST_F(HistoryPageTest, WithoutFinishedNightsShowsTheEmptyStateAndItsButtonReadsAgain) {

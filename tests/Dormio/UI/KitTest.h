@@ -2,7 +2,7 @@
 
 // What the kit's tests share: a fixed appearance and a clock moved by hand for the length of a test, the
 // cases a looping animation must start and stop in, widgets rendered off screen at a device pixel ratio,
-// colour probes and contrast, and the gallery of PNGs a person can look at.
+// colour probes and contrast, the pixels a shown widget shows, and the gallery of PNGs a person can look at.
 
 #include "Dormio/UI/Kit/AnimationClock.h"
 #include "Dormio/UI/Kit/Theme.h"
@@ -147,6 +147,27 @@ inline double contrast(const QColor& top, const QColor& ground) {
     };
     const double a = luminance(over(top, ground)), b = luminance(ground);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The pixels a widget shows, with its children (a cross-fade's picture among them), as the window draws it
+// once its layouts have settled.
+inline QImage shownImage(QWidget& widget) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of `area` (the whole image by default) stand out from the paper.
+inline int inked(const QImage& image, const QColor& paper, std::optional<QRect> area = std::nullopt) {
+    int count = 0;
+    const QRect within = area.value_or(image.rect()) & image.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
+                         std::abs(c.blue() - paper.blue()) >
+                     24;
+        }
+    return count;
 }
 
 // Colours equal within `tolerance` per channel (0 to 255), for antialiased and composed pixels.

@@ -235,25 +235,6 @@ TEST_F(ShellTest, APageChangeMakesAFreshPage) {
     EXPECT_EQ(titles.at(1).at(0).toString(), "Right Now");
 }
 
-// The pixels a widget shows, with its children (a cross-fade's picture among them), as the window draws it.
-QImage shownImage(QWidget& widget) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// How many pixels stand out from the paper.
-int inked(const QImage& image, const QColor& paper) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
-                         std::abs(c.blue() - paper.blue()) >
-                     24;
-        }
-    return count;
-}
-
 // The old page fades out over the new one as it shows: no frame of the change is bare paper, and half way
 // through both pages' pixels are there, mixed.
 TEST_F(ShellTest, APageChangeCrossFadesWithNoBlankFrame) {
@@ -266,23 +247,23 @@ TEST_F(ShellTest, APageChangeCrossFadesWithNoBlankFrame) {
     host.show();
     stepped.advance(2s);
     const QColor paper = Theme::paper.resolve(Appearance::light);
-    const QImage before = shownImage(host);
+    const QImage before = test::shownImage(host);
 
     store.go(Page::night);
     EXPECT_EQ(host.fade(), 0);
-    EXPECT_TRUE(shownImage(host) == before) << "the first frame is the old page alone";
+    EXPECT_TRUE(test::shownImage(host) == before) << "the first frame is the old page alone";
     QList<QImage> frames;
     for (int i = 0; i < 40 && host.fade() < 1; ++i) {
         stepped.advance(16ms);
-        frames << shownImage(host);
+        frames << test::shownImage(host);
     }
     EXPECT_EQ(host.fade(), 1);
     stepped.advance(2s);
-    const QImage after = shownImage(host);
-    const int least = std::min(inked(before, paper), inked(after, paper));
+    const QImage after = test::shownImage(host);
+    const int least = std::min(test::inked(before, paper), test::inked(after, paper));
     ASSERT_GT(least, 1000);
     for (qsizetype i = 0; i < frames.size(); ++i)
-        EXPECT_GT(inked(frames[i], paper), least / 2) << "frame " << i;
+        EXPECT_GT(test::inked(frames[i], paper), least / 2) << "frame " << i;
 
     // Half way: where only the old page had ink and where only the new one has, both show, faded.
     const QImage& middle = frames[frames.size() / 4];

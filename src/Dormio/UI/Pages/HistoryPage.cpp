@@ -3,12 +3,14 @@
 #include "Dormio/Core/Store.h"
 #include "Dormio/UI/Charts/ChartCanvas.h"
 #include "Dormio/UI/Charts/RestTrend.h"
+#include "Dormio/UI/Kit/CrossFade.h"
 #include "Dormio/UI/Kit/EmptyState.h"
 #include "Dormio/UI/Kit/Figures.h"
 #include "Dormio/UI/Kit/Headers.h"
 #include "Dormio/UI/Kit/Panel.h"
 #include "Dormio/UI/Kit/ScrollBars.h"
 #include "Dormio/UI/Kit/SegmentedPicker.h"
+#include "Dormio/UI/Kit/ShownPixels.h"
 #include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Pages/Actogram.h"
@@ -19,7 +21,6 @@
 #include "OstrelKit/Capture/DemoAnchors.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -41,26 +42,6 @@ QWidget* bare(QWidget* child, int top, int bottom) {
     stack->addWidget(child);
     return holder;
 }
-
-// Brings a new body in as a list change does, fading from nothing, then drops the effect, which would
-// otherwise draw the whole body through an offscreen picture at every repaint.
-class FadeIn : public QObject {
-public:
-    explicit FadeIn(QWidget* body)
-        : QObject(body), effect_(new QGraphicsOpacityEffect),
-          fade_(body, 0, [this](qreal opacity) { effect_->setOpacity(opacity); }) {
-        effect_->setOpacity(0);
-        body->setGraphicsEffect(effect_);
-        fade_.animateTo(1, Motion::standardOrReduced(), [this, body] {
-            body->setGraphicsEffect(nullptr);
-            deleteLater();
-        });
-    }
-
-private:
-    QGraphicsOpacityEffect* effect_;
-    Motion::Value fade_;
-};
 
 } // namespace
 
@@ -153,10 +134,27 @@ void HistoryPage::follow() {
     actogram_ = nullptr;
     figures_.clear();
     trend_ = nullptr;
+    const QRect outgoingArea = replacing && isVisible() ? shownBodyArea() : QRect();
+    // The old body as it shows now, a cross-fade under way included.
+    const QPixmap outgoing = outgoingArea.isEmpty() ? QPixmap() : shownPixels(column(), outgoingArea);
+    delete fade_;
     delete body_;
     body_ = shown_.empty() ? emptyBody() : nightsBody();
     column_->insertWidget(1, body_);
-    if (replacing) new FadeIn(body_);
+    // At once, not at the event loop's next turn, so the cross-fade's second frame has it to show.
+    body_->show();
+    if (outgoing.isNull()) return;
+    column_->activate();
+    fade_ = new CrossFade(body_, outgoing, outgoingArea.topLeft());
+}
+
+QWidget* HistoryPage::column() const {
+    return column_->parentWidget();
+}
+
+QRect HistoryPage::shownBodyArea() const {
+    const QWidget* viewport = scroll_->viewport();
+    return body_->geometry() & QRect(column()->mapFrom(viewport, QPoint(0, 0)), viewport->size());
 }
 
 QWidget* HistoryPage::emptyBody() {

@@ -2,10 +2,12 @@
 
 // The main window's History page: the last 7 or 30 finished nights as an actogram, their averages and rest
 // trend, and the switch between the two spans. It reads the store and keeps only the span the user
-// picked; the rows are made again only when the nights shown or the span change.
+// picked; the rows are made again only when the nights shown or the span change, and the new ones
+// cross-fade in under the old ones' last picture.
 
 #include "DormioKit/Night.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ namespace dormio {
 
 class Actogram;
 class ChartCanvas;
+class CrossFade;
 class EmptyState;
 class Figure;
 class PageHeader;
@@ -55,8 +58,11 @@ protected:
 
 private:
     QWidget* spanPicker();
-    // Makes the body again when what it shows has changed.
+    // Makes the body again when what it shows has changed, cross-fading from the old one where it showed.
     void follow();
+    QWidget* column() const;
+    // The part of the body the scroll area shows, in the column's coordinates.
+    QRect shownBodyArea() const;
     QWidget* emptyBody();
     QWidget* nightsBody();
     QWidget* figuresRow();
@@ -77,6 +83,7 @@ private:
     Actogram* actogram_ = nullptr;
     std::vector<Figure*> figures_;
     ChartCanvas* trend_ = nullptr;
+    QPointer<CrossFade> fade_;
 };
 
 } // namespace dormio

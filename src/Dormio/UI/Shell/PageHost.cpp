@@ -1,50 +1,15 @@
 #include "Dormio/UI/Shell/PageHost.h"
 
 #include "Dormio/Core/Store.h"
-#include "Dormio/UI/Kit/Motion.h"
+#include "Dormio/UI/Kit/CrossFade.h"
 #include "Dormio/UI/Kit/ShownPixels.h"
 #include "Dormio/UI/Shell/PageFactory.h"
 #include "Dormio/UI/Shell/PageLabels.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace dormio {
-
-// The old page's last picture over the new page, fading out as the new one shows through it, so that
-// every frame holds one page or both and never bare paper. Its first frame is the old picture alone and
-// opaque: the window paints nothing under it, and the new page is first painted in the frame after.
-class PageHost::CrossFade : public QWidget {
-public:
-    CrossFade(PageHost* host, QPixmap outgoing)
-        : QWidget(host), outgoing_(std::move(outgoing)), progress_(this, 0, [this](qreal) { step(); }) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(host->rect());
-        raise();
-        show();
-        step();
-        progress_.animateTo(1, Motion::standardOrReduced(), [this] { deleteLater(); });
-    }
-    qreal progress() const { return std::clamp<qreal>(progress_.value(), 0, 1); } // the spring overshoots
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setOpacity(1 - progress());
-        painter.drawPixmap(0, 0, outgoing_);
-    }
-
-private:
-    void step() {
-        setAttribute(Qt::WA_OpaquePaintEvent, progress_.value() == 0 && !outgoing_.hasAlphaChannel());
-        update();
-    }
-
-    QPixmap outgoing_;
-    Motion::Value progress_;
-};
 
 PageHost::PageHost(Store& store, QWidget* parent)
     : QWidget(parent), store_(store), layout_(new QVBoxLayout(this)), shown_(store.page()) {
@@ -83,7 +48,7 @@ void PageHost::showPage() {
     emit titleChanged(title());
     if (outgoing.isNull()) return;
     layout_->activate();
-    crossFade_ = new CrossFade(this, std::move(outgoing));
+    crossFade_ = new CrossFade(page_, std::move(outgoing), QPoint(0, 0));
 }
 
 bool PageHost::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace dormio {
 
+class CrossFade;
 class Store;
 
 class PageHost : public QWidget {
@@ -34,7 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class CrossFade;
     void showPage();
 
     Store& store_;
