@@ -17,6 +17,7 @@
 
 #include <QSplitter>
 #include <QTest>
+#include <map>
 
 namespace dormio {
 namespace {
@@ -78,29 +79,47 @@ TEST_F(ShellTest, TheBadgeRollsItsDigitsAndFades) {
     EXPECT_EQ(now->badgeOpacity(), 0);
 }
 
-// The count is rose whether or not its row is the page shown; the selected row's title turns white.
-TEST_F(ShellTest, TheBadgeIsRoseOnTheSelectedRowToo) {
+// The count is rose whether or not its row is the page shown. On the selected row's accent its digits read
+// at 4.5 : 1 at least against what they sit on, measured on the drawn pixels: the digits' rose, and the
+// colour that fills most of the box round them.
+TEST_F(ShellTest, TheBadgeIsRoseAndReadsOnTheSelectedRow) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const test::AppearanceScope scope(appearance);
-        for (const bool selected : {false, true}) {
-            SCOPED_TRACE(std::string(test::nameOf(appearance)) + (selected ? " selected" : " unselected"));
-            SidebarRow row(Page::now);
-            row.resize(200, SidebarRow::height);
-            row.setSelected(selected);
-            row.setBadge(8);
-            const QImage image = test::render(row, 2, Theme::panel.resolve(appearance));
-            // The badge's pixel nearest the rose, among those at the row's trailing end.
-            const QColor rose = Theme::rose.resolve(appearance);
-            int nearest = 255 * 3;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = image.width() - 2 * 20; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    nearest = std::min(nearest, std::abs(c.red() - rose.red()) +
-                                                    std::abs(c.green() - rose.green()) +
-                                                    std::abs(c.blue() - rose.blue()));
-                }
-            EXPECT_LE(nearest, 12);
-        }
+        const QColor rose = Theme::rose.resolve(appearance);
+        const auto offRose = [&](const QColor& c) {
+            return std::abs(c.red() - rose.red()) + std::abs(c.green() - rose.green()) +
+                   std::abs(c.blue() - rose.blue());
+        };
+        for (const bool selected : {false, true})
+            for (const int count : {8, 12}) {
+                SCOPED_TRACE(std::string(test::nameOf(appearance)) +
+                             (selected ? " selected " : " unselected ") + std::to_string(count));
+                SidebarRow row(Page::now);
+                row.resize(200, SidebarRow::height);
+                row.setSelected(selected);
+                row.setBadge(count);
+                const QImage image = test::render(row, 2, Theme::panel.resolve(appearance));
+                // The digits: the pixels nearest the rose at the row's trailing end, and the box round them.
+                QColor digits;
+                QRect box;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = image.width() - 2 * 30; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (!digits.isValid() || offRose(c) < offRose(digits)) digits = c;
+                        if (offRose(c) <= 40) box |= QRect(x, y, 1, 1);
+                    }
+                ASSERT_LE(offRose(digits), 12);
+                if (!selected) continue;
+                std::map<QRgb, int> colours;
+                for (int y = box.top() - 2; y <= box.bottom() + 2; ++y)
+                    for (int x = box.left() - 2; x <= box.right() + 2; ++x)
+                        colours[image.pixel(x, y)] += 1;
+                const QRgb ground =
+                    std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
+                EXPECT_GE(test::contrast(digits, QColor(ground)), 4.5) << QColor(ground).name().toStdString();
+            }
     }
 }
 

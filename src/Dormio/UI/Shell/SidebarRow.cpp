@@ -9,6 +9,8 @@
 #include "OstrelKit/Capture/DemoAnchors.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 
 namespace dormio {
 
@@ -16,6 +18,13 @@ namespace {
 
 constexpr qreal inset = Theme::Space::s; // of the symbol and the badge from the row's ends
 constexpr qreal titleLeading = 32;       // the title's left edge, past the symbol
+
+// The selected row's accent is too near the rose for the count to be read on it (1.8 : 1 on the dark
+// appearance's lilac, 3.4 : 1 on the light one's indigo). There the count sits in a well of the dark
+// appearance's paper, on which the rose reads at 5 : 1 in light and 7 : 1 in dark.
+constexpr DynamicColor badgeWell = Color::dynamic(Theme::paper.dark, Theme::paper.dark);
+constexpr qreal wellPadding = 5; // of the digits from the well's ends
+constexpr qreal wellHeight = 18;
 
 } // namespace
 
@@ -73,19 +82,30 @@ void SidebarRow::paintEvent(QPaintEvent*) {
 
     const Font& font = Theme::Typo::body();
     const qreal baseline = middle + (font.ascent() - font.descent()) / 2;
-    qreal badgeWidth = 0;
+    // The well the count sits in on the selected row; elsewhere the count stands where it would be.
+    QRectF well;
     if (badgeOpacity_.value() > 0) {
         const Font& badge = badgeFont();
-        badgeWidth = badge.width(badgeText_);
+        const qreal digits = badge.width(badgeText_);
+        const qreal width = std::max(digits + 2 * wellPadding, wellHeight); // a round well for one digit
+        well =
+            QRectF(frame.width() - inset + wellPadding - width, middle - wellHeight / 2, width, wellHeight);
         painter.save();
         painter.setOpacity(badgeOpacity_.value());
-        painter.setPen(QColor(Theme::rose)); // rose on the selected row's indigo too
-        badgeChange_.draw(painter, badge, {frame.width() - inset - badgeWidth, baseline}, badgeText_);
+        if (selected_) {
+            QPainterPath shape;
+            shape.addRoundedRect(well, wellHeight / 2, wellHeight / 2);
+            painter.fillPath(shape, QColor(badgeWell));
+            painter.setClipPath(shape); // the rolling digits come and go at the well's edges
+        }
+        painter.setPen(QColor(Theme::rose));
+        badgeChange_.draw(painter, badge, {well.center().x() - digits / 2, baseline}, badgeText_);
         painter.restore();
     }
     painter.setPen(label);
+    // Room for the well is kept on every row, so a title is cut the same whether its row is selected or not.
     const qreal room =
-        frame.width() - titleLeading - inset - (badgeWidth > 0 ? badgeWidth + Theme::Space::sm : 0);
+        (well.isEmpty() ? frame.width() - inset : well.left() - Theme::Space::sm) - titleLeading;
     font.draw(painter, {titleLeading, baseline}, font.elided(text(), Qt::ElideRight, room));
 }
 

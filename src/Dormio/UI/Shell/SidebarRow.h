@@ -1,8 +1,8 @@
 #pragma once
 
 // One page in the sidebar: its symbol and title, filled with the accent while it is the page shown, and
-// on the Right Now row the number of apps holding the Mac awake, whose digits roll as it changes and
-// which fades in and out.
+// on the Right Now row the number of apps holding the Mac awake, in rose, whose digits roll as it changes
+// and which fades in and out; on the selected row it sits in a dark well, where the rose reads clearly.
 
 #include "Dormio/Core/Page.h"
 #include "Dormio/UI/Kit/Font.h"
