@@ -2,10 +2,12 @@
 // places and the day labels, from the nights' losses alone.
 #include "ChartFixtures.h"
 #include "ChartProbe.h"
+#include "Dormio/UI/Charts/ChartPainting.h"
 #include "Dormio/UI/Charts/ClockMarks.h"
 #include "Dormio/UI/Charts/DrainPlot.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace dormio {
 namespace {
@@ -103,6 +105,45 @@ TEST(DrainPlot, StemsStandInTheMiddleOfTheirSlots) {
     EXPECT_EQ(empty.grid.size(), 3u);
 }
 
+// The median's label keeps to the plot's end, just above its line, unless a stem or dot rises through it
+// there; then it stands 3 points left of the nearest such stem's dot where the stems leave room for it,
+// and where they leave none it keeps to the end.
+TEST(DrainPlot, TheMedianLabelStandsClearOfTheStems) {
+    struct Case {
+        const char* what;
+        std::vector<Drain> drains;
+        QSizeF size;
+        std::optional<std::size_t> leftOf; // the stem the label ends beside; none: at the plot's end
+    };
+    const std::vector<Case> cases{
+        {"every stem ends on the line", std::vector<Drain>(14, Drain{4, 1}), size, std::nullopt},
+        {"the stems above the line stand far from the end", drainsOf({9, 9, 9, 1, 1, 1, 1}), size,
+         std::nullopt},
+        {"the last night rises through it", drainsOf({1, 2, 3, 10}), size, 3},
+        {"the last two, too close together for it", drainsOf({1, 1, 1, 1, 1, 1, 8, 9}), size, 6},
+        {"the gap between the last two is too narrow, the next one fits",
+         drainsOf({1, 1, 1, 1, 1, 1, 1, 1, 9, 1, 1, 9, 1, 9}), size, 11},
+        {"no gap wide enough anywhere", drainsOf({1, 6, 1, 6, 1, 6, 1, 6, 1, 6, 1, 6, 1}), QSizeF(242, 140),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plot = DrainPlot::geometry(c.drains, c.size);
+        EXPECT_EQ(plot.medianLabel.at.y(), plot.medianLine.y1() - 3);
+        const qreal end = c.leftOf ? plot.stems.at(*c.leftOf).dot.left() - 3 : plot.plot.right();
+        EXPECT_DOUBLE_EQ(plot.medianLabel.at.x(), end);
+        if (!c.leftOf) continue;
+        // Where it moved, no stem and no dot rises into its letters, which stand on the baseline.
+        const QRectF box = Charts::labelBox(DrainPlot::font(), plot.medianLabel);
+        const QRectF letters = box.adjusted(0, 0, 0, -DrainPlot::font().descent());
+        EXPECT_GE(letters.left(), plot.plot.left());
+        for (const auto& stem : plot.stems)
+            EXPECT_FALSE(
+                letters.intersects(QRectF(stem.dot.topLeft(), QPointF(stem.dot.right(), stem.line.y1()))))
+                << stem.line.x1();
+    }
+}
+
 TEST(DrainPlot, DayLabelsOnlyUpToFourteenNights) {
     std::vector<Drain> drains(14, Drain{2, 9});
     for (const auto& stem : DrainPlot::geometry(drains, size).stems)
@@ -147,21 +188,17 @@ TEST(DrainPlot, StemsAndDotsInEachAppearancesPalette) {
         // Its stem in the strong rule, half-way down.
         EXPECT_TRUE(
             test::near(test::probe(image, 184, 110), test::over(palette.ruleStrong, palette.card), 6));
-        // The median of 3 as a dashed indigo line at y 86.4, the label above it, ending before the last of
-        // the four slots (x 334).
+        // The median of 3 as a dashed indigo line at y 86.4.
         QColor median = palette.indigo;
         median.setAlphaF(0.6f);
         EXPECT_TRUE(test::near(test::probe(image, 36, 86.4), test::over(median, palette.card), 8));
-        // Its label at the plot's end, on a card-coloured backing that the last stem passes behind: the
-        // stem shows below the backing and not inside it.
-        const QRectF backing = DrainPlot::medianBacking(DrainPlot::geometry(drains, size).medianLabel);
-        EXPECT_EQ(backing.right(), 434);
-        EXPECT_TRUE(test::inkedIn(image, backing, palette.indigo));
-        EXPECT_FALSE(test::inkedIn(image, QRectF(336, 70, 40, 13), palette.indigo));
-        ASSERT_LT(backing.left(), 384);
-        EXPECT_TRUE(test::near(test::probe(image, 384, backing.bottom() + 1),
-                               test::over(palette.ruleStrong, palette.card), 6));
-        EXPECT_EQ(test::probe(image, 384, backing.top() + 1), palette.card);
+        // Its label beside the last stem, which rises through where the label's end would be; that stem
+        // shows whole from its dot down to the baseline.
+        const auto plot = DrainPlot::geometry(drains, size);
+        EXPECT_TRUE(
+            test::inkedIn(image, Charts::labelBox(DrainPlot::font(), plot.medianLabel), palette.indigo));
+        for (qreal y = plot.stems[3].dot.bottom() + 0.5; y < 119.5; y += 0.5)
+            EXPECT_NE(test::probe(image, 384, y), palette.card) << y;
     }
 }
 

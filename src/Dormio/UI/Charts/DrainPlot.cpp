@@ -23,11 +23,27 @@ int dayOfMonth(const std::string& dayID) {
     return dash == std::string::npos ? 0 : std::atoi(dayID.c_str() + dash + 1);
 }
 
-// How far the median label's backing reaches past its text on the left, so a stem stops short of it.
-constexpr qreal backingMargin = 3;
+// The least room between the median's label and a stem's dot beside it.
+constexpr qreal labelClearance = 3;
 
 QString wholePercent(double value) {
     return QString::number(qint64(std::llround(Charts::drawable(value)))) + QStringLiteral("%");
+}
+
+// The right end of the median's label, whose letters stand on `baseline` and reach no lower: at the plot's
+// end unless a stem rises through the label there, else at the nearest place to the left that no stem or
+// dot rises through. Where there is none, it keeps to the end and the stems show through it.
+qreal medianLabelEnd(qreal width, qreal baseline, const QRectF& plot, const std::vector<Stem>& stems) {
+    qreal end = plot.right();
+    // From the right: the stems stand in order, so once one lies wholly left of the label, all the rest do.
+    for (auto stem = stems.rbegin(); stem != stems.rend(); ++stem) {
+        if (stem->dot.top() >= baseline) continue;
+        const qreal left = stem->dot.left() - labelClearance, right = stem->dot.right() + labelClearance;
+        if (left >= end) continue;
+        if (right <= end - width) break;
+        end = left;
+    }
+    return end - width >= plot.left() ? end : plot.right();
 }
 
 } // namespace
@@ -80,9 +96,6 @@ Geometry geometry(const std::vector<Drain>& drains, QSizeF size) {
     const double middle = median(drains);
     const double slot = plot.width() / double(std::max<std::size_t>(drains.size(), 1));
     geometry.medianLine = QLineF(plot.left(), y(middle), plot.right(), y(middle));
-    // At the plot's end, right-aligned just above the line; the stems it stands over pass behind its backing.
-    geometry.medianLabel = ChartLabel{QStringLiteral("median ") + wholePercent(middle),
-                                      QPointF(plot.right(), y(middle) - 3), Anchor::bottomTrailing};
 
     const double high = threshold(middle);
     const bool days = drains.size() <= 14;
@@ -96,11 +109,13 @@ Geometry geometry(const std::vector<Drain>& drains, QSizeF size) {
                 ChartLabel{QString::number(drains[i].day), QPointF(x, plot.bottom() + 5), Anchor::topCentre};
         geometry.stems.push_back(std::move(stem));
     }
-    return geometry;
-}
 
-QRectF medianBacking(const Charts::ChartLabel& label) {
-    return Charts::labelBox(font(), label).adjusted(-backingMargin, 0, 0, 0);
+    // Right-aligned just above the line, at the plot's end where the stems leave room.
+    const QString label = QStringLiteral("median ") + wholePercent(middle);
+    const qreal foot = y(middle) - 3;
+    const qreal end = medianLabelEnd(font().width(label), foot - font().descent(), plot, geometry.stems);
+    geometry.medianLabel = ChartLabel{label, QPointF(end, foot), Anchor::bottomTrailing};
+    return geometry;
 }
 
 const Font& font() {
@@ -126,8 +141,6 @@ void paint(QPainter& painter, QSizeF size, const std::vector<Drain>& drains, con
     painter.setPen(Shapes::pen(palette.ruleStrong, 1));
     for (const Stem& stem : plot.stems)
         painter.drawLine(stem.line);
-    // The median's label on the card's own colour, over the stems that reach it and under their dots.
-    painter.fillRect(medianBacking(plot.medianLabel), palette.card);
     Charts::drawLabel(painter, font(), palette.indigo, plot.medianLabel);
 
     for (const Stem& stem : plot.stems) {

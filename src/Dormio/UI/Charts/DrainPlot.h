@@ -54,6 +54,7 @@ struct Geometry {
     QRectF plot;
     std::vector<GridLine> grid;
     QLineF medianLine;
+    // Just above the median line at the plot's end, or where no stem rises through it, nearest the end.
     Charts::ChartLabel medianLabel;
     std::vector<Stem> stems;
 };
@@ -61,9 +62,6 @@ struct Geometry {
 Geometry geometry(const std::vector<Drain>& drains, QSizeF size);
 
 const Font& font(); // 9 px monospaced, for every text of the plot
-
-// The card-coloured ground under the median's label, which hides the stems that pass behind it.
-QRectF medianBacking(const Charts::ChartLabel& label);
 
 void paint(QPainter& painter, QSizeF size, const std::vector<Drain>& drains, const CanvasPalette& palette);
 
