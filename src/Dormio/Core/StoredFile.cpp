@@ -2,23 +2,17 @@
 
 #include "Dormio/Core/Clock.h"
 #include "DormioKit/Date.h"
+#include "OstrelKit/AtomicFile.h"
 #include "OstrelKit/Background.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
-#include <utility>
 
 namespace dormio::StoredFile {
 
@@ -44,7 +38,7 @@ QString quoted(const QString& path) {
 }
 
 Failure failed(Failure::Step step, const QString& path, int error) {
-    return {step, path, QString::fromLocal8Bit(std::strerror(error))};
+    return {step, path, systemReason(error)};
 }
 
 // The folder made with its missing parents; the system's error when it could not be.
@@ -63,95 +57,6 @@ QString target(const QString& path) {
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
 }
-
-// A file written beside its target under a name of its own and renamed over the target once it is whole,
-// so that a reader sees the old file or the new one. Whatever fails leaves `error` set and no file behind.
-class Beside {
-public:
-    explicit Beside(const QString& target) : target_(QFile::encodeName(target)) {}
-    ~Beside() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
-    }
-    Beside(const Beside&) = delete;
-    Beside& operator=(const Beside&) = delete;
-
-    bool open() {
-        struct stat existing {};
-        const bool exists = ::stat(target_.constData(), &existing) == 0;
-        // A file its owner made read-only keeps what it holds; a read-only file system says so here.
-        if (exists && ::access(target_.constData(), W_OK) != 0) return fail();
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            temporary_ = target_ + '.' + randomSuffix();
-            fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) {
-                temporary_.clear();
-                return fail();
-            }
-        }
-        if (fd_ < 0) {
-            temporary_.clear();
-            return fail();
-        }
-        return !exists || ::fchmod(fd_, existing.st_mode & 07777) == 0 || fail();
-    }
-
-    bool put(std::string_view bytes) {
-        while (!bytes.empty()) {
-            if (used_ == buffer_.size() && !flush()) return false;
-            const std::size_t taken = std::min(bytes.size(), buffer_.size() - used_);
-            std::memcpy(buffer_.data() + used_, bytes.data(), taken);
-            used_ += taken;
-            bytes.remove_prefix(taken);
-        }
-        return true;
-    }
-
-    // On disk before it takes the target's name, so that a crash never leaves an empty file in its place.
-    bool commit() {
-        if (!flush() || ::fsync(fd_) != 0) return fail();
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0 || ::rename(temporary_.constData(), target_.constData()) != 0) return fail();
-        temporary_.clear();
-        return true;
-    }
-
-    int error() const { return error_; }
-
-private:
-    static QByteArray randomSuffix() {
-        static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QByteArray suffix(6, '\0');
-        for (char& letter : suffix)
-            letter = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        return suffix;
-    }
-
-    // A short write is followed by one that fails, which says why (a full disk, a file-size limit).
-    bool flush() {
-        std::size_t written = 0;
-        while (written < used_) {
-            const ssize_t n = ::write(fd_, buffer_.data() + written, used_ - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return fail();
-            written += std::size_t(n);
-        }
-        used_ = 0;
-        return true;
-    }
-
-    bool fail() {
-        error_ = errno ? errno : EIO;
-        return false;
-    }
-
-    QByteArray target_;
-    QByteArray temporary_;
-    int fd_ = -1;
-    int error_ = 0;
-    std::array<char, 64 * 1024> buffer_;
-    std::size_t used_ = 0;
-};
 
 } // namespace
 
@@ -202,7 +107,7 @@ Written write(const QString& path, const std::function<bool(const Put&)>& fill, 
         written.setAside = setAside(path);
         if (!written.setAside && errno != ENOENT) return {failed(Failure::Step::setAside, path, errno)};
     }
-    Beside file(target(path));
+    AtomicFile file(target(path));
     if (!file.open()) {
         written.failure = failed(Failure::Step::write, path, file.error());
         return written;

@@ -3,15 +3,14 @@
 
 #include "DamagedCopies.h"
 #include "Dormio/Core/EnergyRecorder.h"
+#include "FileSizeLimit.h"
 #include "StoreTests.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace dormio::testing {
 namespace {
@@ -33,20 +32,10 @@ private:
     QtMessageHandler before_ = nullptr;
 };
 
-// The size of the files this process may write, as `ulimit -f` sets it (the soft limit, which can be lifted
-// again); the app ignores the signal that would otherwise end it, and so does the test.
-void limitFileSize(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    limit.rlim_cur = std::min(bytes, limit.rlim_max);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-}
-
 class StoreSaveNoticesTest : public StoreTest {
 protected:
     void TearDown() override {
-        limitFileSize(RLIM_INFINITY);
+        ASSERT_TRUE(limitFileSize(RLIM_INFINITY));
         StoreTest::TearDown();
         Said::lines().clear();
     }
@@ -71,7 +60,8 @@ TEST_F(StoreSaveNoticesTest, AHistoryThatCannotBeWrittenIsToldOnce) {
          [this] { QFile::remove(supportDir()); },
          "Can’t make the folder “%1” for the history: Not a directory. Dormio will try again.",
          "Dormio: couldn’t make the folder “%1”: Not a directory"},
-        {"a file-size limit", [] { limitFileSize(512); }, [] { limitFileSize(RLIM_INFINITY); },
+        {"a file-size limit", [] { ASSERT_TRUE(limitFileSize(512)); },
+         [] { ASSERT_TRUE(limitFileSize(RLIM_INFINITY)); },
          "Can’t save the history “nights.json”: File too large. Dormio will try again.",
          "Dormio: couldn’t write “%1/nights.json”: File too large"},
     };

@@ -1,5 +1,6 @@
 #include "DamagedCopies.h"
 #include "Dormio/Core/StoredFile.h"
+#include "FileSizeLimit.h"
 #include "FixedClock.h"
 #include "StoredFilePrint.h"
 
@@ -8,10 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace dormio::testing {
@@ -19,16 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using State = StoredFile::Contents::State;
-
-// A limit on the size of the files this process writes, as `ulimit -f` sets it (its soft limit, which the
-// test can lift again); the app ignores the signal that would otherwise end it, and so do the tests.
-void setFileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    limit.rlim_cur = std::min(bytes, limit.rlim_max);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-}
 
 class StoredFileTest : public ::testing::Test {
 protected:
@@ -168,8 +157,8 @@ TEST_F(StoredFileTest, AFailedWriteSaysWhyAndLeavesTheFileAsItWas) {
         {"a file-size limit",
          path("nights.json"),
          {Step::write, path("nights.json"), "File too large"},
-         [] { setFileSizeLimit(1024); },
-         [] { setFileSizeLimit(RLIM_INFINITY); }},
+         [] { ASSERT_TRUE(limitFileSize(1024)); },
+         [] { ASSERT_TRUE(limitFileSize(RLIM_INFINITY)); }},
     };
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const Case& c : cases) {
