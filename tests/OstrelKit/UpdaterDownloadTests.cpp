@@ -1,9 +1,13 @@
+#include "SmallDisk.h"
 #include "UpdaterFixture.h"
 #include "ostrel-release/ZipWriter.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace dormio {
@@ -258,6 +262,39 @@ TEST_F(UpdaterTest, AConnectionRefusedIsReportedInItsOwnWords) {
     EXPECT_GT(u.phase().message.size(), QString(UpdateMessage::downloadFailedPrefix).size() + 3);
     EXPECT_TRUE(u.phase().message.endsWith(u'.'));
     EXPECT_TRUE(nothingStaged());
+}
+
+// An 8 MiB update onto caches that hold 2 MiB: whichever write first meets the full disk, the user reads
+// the system's own reason, every time, and nothing is left staged. What else the disk holds moves the byte at
+// which it fills against the pieces the download arrives in, and each size is tried more than once.
+TEST_F(UpdaterTest, ADiskThatFillsDuringTheDownloadSaysSoEveryTime) {
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const SmallDisk disk(caches, 2 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a 2 MiB tmpfs can't be mounted over the caches here: "
+                     << disk.whyNot().toStdString();
+    const QString bundle = release.bundle("Releases/2.1.0/Dormio.app", ReleaseFixture::info("2.1.0"),
+                                          {{"lib/data", noise(8 << 20)}});
+    const UpdateFeed feed = serveArchive(release.release(bundle), "2.1.0");
+    const QString full =
+        UpdateMessage::downloadFailedPrefix + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ".";
+    const QString filler = QDir(caches).filePath("filler");
+    for (const qsizetype held : {0, 1, 4095, 4097, 65535, 65537, 262145, 1000001, 1500007, 1900000}) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QFile taken(filler);
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly) && taken.write(QByteArray(held, 'x')) == held &&
+                        taken.flush())
+                << held;
+            taken.close();
+            Updater& u = make();
+            u.download(feed);
+            ASSERT_TRUE(waitFor(Kind::failed)) << held;
+            EXPECT_EQ(u.phase().message.toStdString(), full.toStdString())
+                << "with " << held << " bytes held";
+            EXPECT_TRUE(nothingStaged()) << held;
+            QFile::remove(filler);
+        }
+    }
 }
 
 // A signed archive can still hold the wrong thing; after unpacking it is refused and removed.

@@ -61,11 +61,9 @@ std::variant<std::shared_ptr<StagingFolder>, UpdateError> StagingFolder::make(co
         new StagingFolder(std::move(appFolder), kitName, std::move(versionFolder), path));
 }
 
-bool StagingFolder::createArchive(QFile& file) const {
-    return openOn(
-        file,
-        ::openat(fd(), archiveName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR),
-        QIODevice::WriteOnly);
+UniqueFd StagingFolder::createArchive() const {
+    return UniqueFd(
+        ::openat(fd(), archiveName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
 }
 
 bool StagingFolder::openArchive(QFile& file) const {

@@ -29,8 +29,9 @@ public:
     QString path() const { return path_; }
     int fd() const { return version_.get(); }
 
-    // Opens `file` on a new, empty archive file in the version folder, for writing.
-    bool createArchive(QFile& file) const;
+    // A new, empty archive file in the version folder, opened for writing; not open when it could not be
+    // made.
+    UniqueFd createArchive() const;
     // Opens `file` on the archive for reading.
     bool openArchive(QFile& file) const;
     void removeArchive() const;

@@ -68,6 +68,8 @@ void Transfer::start(QNetworkAccessManager& network, const QUrl& url) {
         if (finished_) return;
         if (error != QNetworkReply::NoError || !statusIsOk())
             return finishWith(Outcome::failed, reply_->errorString());
+        if (options_.sink)
+            if (const auto failure = options_.sink->finish()) return finishWith(Outcome::failed, *failure);
         finishWith(Outcome::ok);
     });
 }
@@ -88,11 +90,12 @@ void Transfer::readBody() {
     const QByteArray chunk = reply_->read(options_.maxBytes + 1 - size_);
     size_ += chunk.size();
     if (size_ > options_.maxBytes) return finishWith(Outcome::tooLarge);
+    if (chunk.isEmpty()) return;
     if (!options_.sink)
         body_.append(chunk);
-    else if (options_.sink->write(chunk) != chunk.size())
-        return finishWith(Outcome::failed, options_.sink->errorString());
-    if (!chunk.isEmpty() && received_) received_(size_);
+    else if (const auto failure = options_.sink->write(chunk))
+        return finishWith(Outcome::failed, *failure);
+    if (received_) received_(size_);
 }
 
 void Transfer::finishWith(Outcome outcome, const QString& error) {

@@ -3,10 +3,9 @@
 // One GET of the feed or an archive, bounded in what it accepts: the address and every redirect must be
 // allowed (https, or http on the loopback address), the body stops at a limit, a transfer that stalls or
 // outlasts its deadline ends by itself, and nothing is read from or written to a cache. The body is kept
-// in memory, or written to a file as it arrives.
+// in memory, or handed to a sink (a file) as it arrives.
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -14,10 +13,22 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 
 namespace dormio {
+
+// Where a body goes instead of memory. Each call says why it failed, in the system's own words, at the
+// moment it failed: the reason never waits in the sink for someone to ask for it later.
+class TransferSink {
+public:
+    virtual ~TransferSink() = default;
+    // Takes the next bytes; none when they were all taken.
+    virtual std::optional<QString> write(QByteArrayView bytes) = 0;
+    // After the last byte of a body that came whole: none when all it took is in its place.
+    virtual std::optional<QString> finish() = 0;
+};
 
 class Transfer : public QObject {
     Q_OBJECT
@@ -34,7 +45,7 @@ public:
         std::chrono::milliseconds stall{0};    // no byte for this long ends it as timed out
         std::chrono::milliseconds deadline{0}; // so does not being done this long after the start
         QByteArray userAgent;
-        QIODevice* sink = nullptr; // where the body goes instead of memory; not owned
+        TransferSink* sink = nullptr; // where the body goes instead of memory; not owned
     };
 
     // Starts the transfer. `received` hears the byte count after each arrival; `done` hears the result once,

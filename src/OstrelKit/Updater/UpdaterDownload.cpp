@@ -3,6 +3,7 @@
 // this app, at that version, intact. Whatever is refused leaves nothing in the staging folder.
 
 #include "OstrelKit/Background.h"
+#include "OstrelKit/Updater/FileSink.h"
 #include "OstrelKit/Updater/Manifest.h"
 #include "OstrelKit/Updater/UpdateUrl.h"
 #include "OstrelKit/Updater/Updater.h"
@@ -61,8 +62,8 @@ void Updater::download(const UpdateFeed& feed) {
     auto made = StagingFolder::make(stagingRoot(), feed.version);
     if (const auto* error = std::get_if<UpdateError>(&made)) return fail(error->message);
     const auto folder = std::get<std::shared_ptr<StagingFolder>>(std::move(made));
-    const auto archive = std::make_shared<QFile>();
-    if (!folder->createArchive(*archive)) return refuse(*folder, UpdateMessage::stagingNotMade);
+    const auto archive = std::make_shared<FileSink>(folder->createArchive());
+    if (!archive->isOpen()) return refuse(*folder, UpdateMessage::stagingNotMade);
 
     const double divisor = double(std::max<qint64>(length, 1));
     auto lastReported = std::make_shared<qint64>(0);
@@ -76,8 +77,8 @@ void Updater::download(const UpdateFeed& feed) {
             *lastReported = count;
             reportProgress(feed, std::min(double(count) / divisor, 1.0));
         },
+        // The archive's file lives as long as the transfer that writes into it.
         [this, feed, folder, archive](const Transfer::Result& result) {
-            archive->close();
             finishDownload(feed, folder, result);
         });
 }
