@@ -5,12 +5,21 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace dormio::test {
 
-ToolRun runReleaseTool(const QStringList& arguments) {
+ToolRun runReleaseTool(const QStringList& arguments, std::optional<qint64> fileSizeLimit) {
     QProcess tool;
+    if (fileSizeLimit)
+        tool.setChildProcessModifier([bytes = rlim_t(*fileSizeLimit)] {
+            // Ignored, as the tool's own caller would: a write past the limit then fails with its reason.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     tool.start(QStringLiteral(OSTREL_RELEASE_TOOL), arguments);
     if (!tool.waitForFinished(10000)) {
         tool.kill();

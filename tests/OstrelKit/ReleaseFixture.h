@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace dormio::test {
 
@@ -22,8 +23,9 @@ struct ToolRun {
     QString err;
 };
 
-// Runs the release tool and waits for it (it is killed and reaped if it takes more than a few seconds).
-ToolRun runReleaseTool(const QStringList& arguments);
+// Runs the release tool and waits for it (it is killed and reaped if it takes more than a few seconds),
+// with a limit on the size of the files it writes when one is given, as `ulimit -f` sets it.
+ToolRun runReleaseTool(const QStringList& arguments, std::optional<qint64> fileSizeLimit = std::nullopt);
 
 class ReleaseFixture {
 public:

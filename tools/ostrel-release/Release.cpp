@@ -1,15 +1,18 @@
 #include "ostrel-release/Release.h"
 
+#include "OstrelKit/AtomicFile.h"
 #include "OstrelKit/Updater/AppBundle.h"
 #include "OstrelKit/Updater/Manifest.h"
+#include "OstrelKit/Updater/UniqueFd.h"
 #include "OstrelKit/Updater/UpdateUrl.h"
 #include "ostrel-release/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -44,6 +47,20 @@ Result<QList<ManifestEntry>> unpackedEntries(const QString& bundle) {
     return entries;
 }
 
+// Writes a new file that only its owner may read, never in place of one: 0, or the errno of the step that
+// failed, and then no file is left.
+int writeNewPrivateFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    UniqueFd file(
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!file.isOpen()) return errno;
+    int error = writeAll(file.get(), std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!error && ::fsync(file.get()) != 0) error = errno;
+    if (!error && ::close(file.release()) != 0) error = errno;
+    if (error) ::unlink(name.constData());
+    return error;
+}
+
 } // namespace
 
 Result<QString> makeKeys(const QString& secretKeyFile) {
@@ -52,23 +69,26 @@ Result<QString> makeKeys(const QString& secretKeyFile) {
     QByteArray secretKey(crypto_sign_SECRETKEYBYTES, '\0');
     crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
                         reinterpret_cast<unsigned char*>(secretKey.data()));
-    QFile out(secretKeyFile);
-    if (out.exists()) return Failure{"“" + secretKeyFile + "” exists already; it is never overwritten."};
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-        out.write(secretKey.toBase64() + '\n') < 0)
-        return Failure{"The secret key couldn’t be written to “" + secretKeyFile + "”."};
+    if (QFileInfo::exists(secretKeyFile) || QFileInfo(secretKeyFile).isSymLink())
+        return Failure{"“" + secretKeyFile + "” exists already; it is never overwritten."};
+    QByteArray text = secretKey.toBase64() + '\n';
+    const int error = writeNewPrivateFile(secretKeyFile, text);
     sodium_memzero(secretKey.data(), size_t(secretKey.size()));
+    sodium_memzero(text.data(), size_t(text.size()));
+    if (error)
+        return Failure{"The secret key couldn’t be written to “" + secretKeyFile +
+                       "”: " + systemReason(error) + "."};
     return base64(publicKey);
 }
 
 Result<QString> writeManifest(const QString& bundle) {
     auto entries = unpackedEntries(bundle);
     if (const auto* failure = std::get_if<Failure>(&entries)) return *failure;
-    QSaveFile out(QDir(bundle).filePath(Manifest::fileName));
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(Manifest::encode(std::get<QList<ManifestEntry>>(entries))) < 0 || !out.commit())
-        return Failure{"The manifest couldn’t be written into “" + bundle + "”."};
+    const QByteArray manifest = Manifest::encode(std::get<QList<ManifestEntry>>(entries));
+    if (const int error = AtomicFile::write(QDir(bundle).filePath(Manifest::fileName),
+                                            std::string_view(manifest.constData(), size_t(manifest.size()))))
+        return Failure{"The manifest couldn’t be written into “" + bundle + "”: " + systemReason(error) +
+                       "."};
     return QString::number(std::get<QList<ManifestEntry>>(entries).size()) + " files listed";
 }
 

@@ -1,13 +1,13 @@
 // The three side files of a recording, for the editing step that draws the pointer, the clicks and the
 // captions over the movie. Their members and types are what that step reads; each file is replaced whole.
 
+#include "OstrelKit/AtomicFile.h"
 #include "OstrelKit/Capture/DemoRecorder.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace dormio {
 
@@ -22,10 +22,9 @@ QJsonArray rows(const QList<DemoRecorder::Row>& log) {
 
 void write(const QString& folder, const QString& name, const QJsonDocument& document) {
     const QString path = QDir(folder).filePath(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.toJson(QJsonDocument::Indented)) < 0 ||
-        !file.commit())
-        throw CaptureFailure{QStringLiteral("Couldn’t write “%1”: %2.").arg(path, file.errorString())};
+    const QByteArray bytes = document.toJson(QJsonDocument::Indented);
+    if (const int error = AtomicFile::write(path, std::string_view(bytes.constData(), size_t(bytes.size()))))
+        throw CaptureFailure{QStringLiteral("Couldn’t write “%1”: %2.").arg(path, systemReason(error))};
 }
 
 } // namespace
