@@ -31,7 +31,7 @@ QString notAnswering(std::optional<qint64> pid) {
 }
 
 int runApplication(int argc, char** argv) {
-    dormio::CommandLine::answerHelpOrVersion(argc, argv);
+    dormio::CommandLine::answer(argc, argv);
     if (!dormio::Display::isNamed(argc, argv)) {
         std::fprintf(stderr, "%s\n", qPrintable(dormio::Display::noneSentence()));
         return 1;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What a terminal user meets before any window: `dormio --help` and `--version` print and end at once, without
-# a display; an unknown option or a stray argument is named with the usage hint and ends with status 2, as
-# command-line tools do; with no display to connect to, one sentence says so and what to do, with status 1.
-# None of them starts the app: no single-instance socket, nothing written in the home folder.
+# a display; an unknown option, a stray argument, a value given to an option that takes none or one missing
+# where it is needed is named with the usage hint and ends with status 2, as command-line tools do, before
+# any display is looked for; Qt's own options pass; with no display to connect to, one sentence says so and
+# what to do, with status 1. None of them starts the app: no single-instance socket, nothing written in the
+# home folder.
 set -euo pipefail
 dormio=$1
 version=$2
@@ -14,7 +16,7 @@ chmod 700 "$work/runtime"
 # Runs Dormio with the variables given as NAME=value before the arguments, and no display unless one is given.
 run() {
   local variables=()
-  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
+  while [ $# -gt 0 ] && [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
     variables+=("$1")
     shift
   done
@@ -50,9 +52,20 @@ cases=(
   "an argument after --|2|dormio: unexpected argument “--version”|$hint|QT_QPA_PLATFORM=offscreen -- --version"
   "--help-all, not offered|2|dormio: unknown option “--help-all”|$hint|QT_QPA_PLATFORM=offscreen --help-all"
   "an unknown option beside Qt's own|2|dormio: unknown option “-bogus”|$hint|-platform offscreen -bogus"
+  "an X11 option off X11|2|dormio: unknown option “-display”|$hint|QT_QPA_PLATFORM=offscreen -display :0"
   "no display|1|There is no display to show Dormio on: $what_to_do||"
-  "no display and an unknown option|1|There is no display to show Dormio on: $what_to_do||--bogus"
+  "no display and Qt's own options|1|There is no display to show Dormio on: $what_to_do||-style fusion --reverse -stylesheet=a.qss"
+  "no display and an unknown option|2|dormio: unknown option “--bogus”|$hint|--bogus"
+  "no display and a stray argument|2|dormio: unexpected argument “file.log”|$hint|file.log"
+  "no display and an unknown option after Qt's own|2|dormio: unknown option “-bogus”|$hint|-style fusion -bogus"
+  "no display and an unknown option before --version|2|dormio: unknown option “--bogus”|$hint|--bogus --version"
+  "--version with a value|2|dormio: option “--version” takes no value|$hint|--version=3"
+  "--help with a value|2|dormio: option “--help” takes no value|$hint|--help=x"
+  "-v with a value|2|dormio: option “-v” takes no value|$hint|-v=1"
+  "Qt's option without its value|2|dormio: option “-platform” needs a value|$hint|-platform"
+  "Qt's option that takes no value given one|2|dormio: option “-reverse” takes no “=”|$hint|-reverse=1"
   "a display nobody serves|1|Dormio couldn’t connect to the display it was given (DISPLAY=$unserved): $what_to_do||DISPLAY=$unserved"
+  "a display nobody serves and an unknown option|2|dormio: unknown option “--bogus”|$hint|DISPLAY=$unserved --bogus"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name status first second arguments <<<"$row"
