@@ -76,8 +76,9 @@ TEST_F(StorePlatformTest, KeptAwakeRowsAndQuitsUseTheRunningAppsAndTheQuitSignal
     EXPECT_EQ(toastSymbol(), "exclamationmark.circle");
 }
 
-// The app of a live row quits after the read, and its pid goes to another app before the click: the
-// other app is never asked to quit.
+// The app of a live row is gone by the click, though its pid runs on: it quit and the pid went to another
+// app, or the process replaced its program with another (exec(), which keeps the pid and the start time).
+// The app running there now is never asked to quit.
 TEST_F(StorePlatformTest, AQuitSignalsOnlyTheProcessTheRowStoodFor) {
     Store& s = makeStore(fake.platform());
     readLiveOnce();
@@ -91,6 +92,7 @@ TEST_F(StorePlatformTest, AQuitSignalsOnlyTheProcessTheRowStoodFor) {
     const std::vector<Case> cases = {
         {"another program", userApp(4242, "Other App", "/usr/bin/other", 5000)},
         {"the same program started anew", userApp(4242, "Player Deluxe", "/opt/player/bin/player", 5000)},
+        {"another program the same process runs", userApp(4242, "Other App", "/usr/bin/other", 1000)},
     };
     for (const Case& c : cases) {
         fake.apps->end(4242);

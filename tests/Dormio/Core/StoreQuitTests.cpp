@@ -126,6 +126,32 @@ TEST_F(StoreQuitTest, LiveRowWhoseOwnerHasGoneIsReportedAndReadAtOnce) {
     EXPECT_EQ(live.count(), 1);
 }
 
+// A process that replaces its program (exec()) keeps its pid and its start time: the program the row stood
+// for is gone, and the one running in its place is not asked to quit.
+TEST_F(StoreQuitTest, LiveRowWhoseProcessRunsAnotherProgramNowIsReportedGone) {
+    const QString shell = path("dormio-test-shell");
+    ASSERT_TRUE(QFile::copy("/bin/sh", shell));
+    QProcess replaced;
+    replaced.start(shell, {"-c", "read line; exec \"$0\" 30", path("dormio-test-sleeper")});
+    ASSERT_TRUE(replaced.waitForStarted());
+    const auto pid = static_cast<int32_t>(replaced.processId());
+    const LiveRow row = liveRow(pid, "dormio-test-shell", "PreventUserIdleSystemSleep", "Shell");
+    ASSERT_TRUE(row.owner);
+    replaced.write("\n");
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(pid);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFile::symLinkTarget(exe) == path("dormio-test-sleeper"); }, 10000));
+    ASSERT_EQ(RunningApps::stamp(pid)->startTime, row.owner->startTime) << "the same process";
+
+    Store& s = makeStore();
+    s.quit(row);
+    EXPECT_EQ(toastText(), "Shell has already quit");
+    EXPECT_EQ(toastSymbol(), "checkmark");
+    EXPECT_FALSE(replaced.waitForFinished(200)) << "the program running now was left alone";
+    replaced.kill();
+    replaced.waitForFinished();
+}
+
 TEST_F(StoreQuitTest, KeptAwakeRowFindsItsRunningUserApp) {
     Store& s = makeStore();
     const auto byExecutable = s.runningApp(keptAwakeRow("dormio-test-sleeper", "Something else", true));
