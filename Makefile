@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test test-sanitize test-clang golden run clean
+.PHONY: all bootstrap configure app build test test-sanitize test-clang golden run clean
 
 all: build
 
@@ -12,9 +12,15 @@ bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/build.ninja:
+	@echo "Configuring the build in $(BUILD)/: CMake looks for the compiler and the libraries…"
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 configure: bootstrap $(BUILD)/build.ninja
+
+# What `make run` starts: the app, and the generator of the week of power log it reads where the journal
+# holds no sleep. The tests and the benchmarks wait for `make test` or `make build`.
+app: configure
+	@cmake --build $(BUILD) --target dormio make-power-log
 
 build: configure
 	@cmake --build $(BUILD)
@@ -40,7 +46,7 @@ test-clang: bootstrap
 	@cmake --build $(CLANG_BUILD)
 	@cd $(CLANG_BUILD) && ctest --output-on-failure --timeout 300 -j $$(nproc)
 
-run: build
+run: app
 	@scripts/run $(BUILD)
 
 clean:
