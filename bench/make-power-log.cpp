@@ -478,6 +478,9 @@ void writeLog(const std::string& path, const std::vector<Line>& lines) {
         const auto columns = PowerLogLine::columns(l.text);
         return columns && columns->type == "Sleep";
     }) << "\n";
+    // Closed before the check: the last of the text leaves the stream's buffer only then, and a full disk
+    // may refuse it there.
+    out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
@@ -516,6 +519,8 @@ void writeAssertions(const std::string& path, int64_t end, Random& random) {
         << LogLines::clock(end - 7200)
         << " description=com.apple.usb.externaldevice.01100000 owner=Keyboard\n"
            "Idle sleep preventers: IODisplayWrangler\n";
+    // The whole listing fits in the stream's buffer: the close is where it is written.
+    out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
