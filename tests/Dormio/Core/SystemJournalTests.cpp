@@ -249,7 +249,8 @@ TEST(SystemJournal, AJournalThatGivesNoLogSaysWhyAndWhatToDo) {
     const std::string sentences[] = {
         "There’s no system journal: journald keeps no log on this machine. Set Storage=persistent in "
         "journald.conf, then refresh.",
-        "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in again.",
+        "Dormio can’t read the system journal. Ask an administrator to add you to the systemd-journal group, "
+        "then log in again.",
         "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.",
     };
     struct Case {

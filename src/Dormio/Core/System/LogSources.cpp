@@ -30,9 +30,10 @@ std::string failureSentence(JournalAccess access) {
         return "There’s no system journal: journald keeps no log on this machine. Set Storage=persistent in "
                "journald.conf, then refresh.";
     case JournalAccess::unreadable:
-        // Debian lets only root and the adm and systemd-journal groups read the journal.
-        return "Dormio can’t read the system journal. Add yourself to the systemd-journal group and log in "
-               "again.";
+        // Debian lets only root and the adm and systemd-journal groups read the journal, and only an
+        // administrator adds a user to a group: Dormio itself still needs no admin password.
+        return "Dormio can’t read the system journal. Ask an administrator to add you to the systemd-journal "
+               "group, then log in again.";
     case JournalAccess::damaged:
         return "The system journal’s files are all damaged. Check them with journalctl --verify, then "
                "refresh.";
