@@ -5,6 +5,7 @@
 // layers are the defaults; tests, the sample data and the developer modes hand in fakes.
 
 #include "Dormio/Core/System/BatteryReader.h"
+#include "Dormio/Core/System/DataSources.h"
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "Dormio/Core/System/LogSources.h"
 #include "Dormio/Core/System/LoginItem.h"
@@ -27,8 +28,11 @@ struct Platform {
     // each live read sees are recorded for the log (HeldAwake); none otherwise.
     std::shared_ptr<ScreenSaverSource> screenSaver = {};
 
-    // What the log and the listing read, for the texts that name them.
-    DataSources named() const { return {log->fromJournal(), assertions->fromInhibitors()}; }
+    // What the layers are, for the texts that name a source, a place or a remedy.
+    DataSources named() const {
+        return {log->fromJournal(), assertions->fromInhibitors(), loginItem->isAutostartEntry(),
+                energy->fromProc()};
+    }
 
     // The Linux layers: /sys/class/power_supply, /proc with the installed entries, the autostart entry,
     // SIGTERM, the log and listing that LogSources picks, and the session's screen saver with logind's locks.

@@ -67,8 +67,8 @@ public:
     Store(Platform platform, Toast& toast, QObject* parent = nullptr);
     // The machine as the store reads it: the self-test asks it, as a quit does, whether a pid is an app.
     const Platform& platform() const { return platform_; }
-    // What the texts that say where the data comes from name: what the platform reads, except while the
-    // sample data is shown, whose records and apps are a Mac's. Changes with `demo` alone, which
+    // What the texts that name a source, a place or a remedy name: what the platform's layers are, except
+    // while the sample data is shown, whose records and apps are a Mac's. Changes with `demo` alone, which
     // `dataSourcesChanged` says.
     DataSources dataSources() const;
     ~Store() override;

@@ -90,12 +90,17 @@ void Store::quit(const KeptAwakeRow& row) {
 void Store::setLoginItem(bool on) {
     LoginItemService& service = *platform_.loginItem;
     const auto error = on ? service.registerApp() : service.unregisterApp();
-    if (error)
+    if (!error)
+        setLoginItemMessage(std::nullopt);
+    else if (dataSources().autostart)
+        setLoginItemMessage(QStringLiteral("Dormio’s autostart entry couldn’t be changed (") +
+                            QString::fromStdString(*error) +
+                            QStringLiteral("). You can add Dormio in your desktop’s list of startup "
+                                           "applications."));
+    else
         setLoginItemMessage(
             QStringLiteral("macOS didn’t accept the change (") + QString::fromStdString(*error) +
             QStringLiteral("). You can add Dormio in System Settings › General › Login Items."));
-    else
-        setLoginItemMessage(std::nullopt);
     setLoginItemEnabled(service.status() == LoginItemStatus::enabled);
     if (service.status() == LoginItemStatus::requiresApproval)
         setLoginItemMessage(QStringLiteral("Approve Dormio in System Settings › General › Login Items."));

@@ -2,7 +2,9 @@
 #include "Dormio/Core/System/LoginItem.h"
 #include "SystemHome.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace dormio {
@@ -60,21 +62,39 @@ TEST_F(LoginItemTest, StatusOfEntriesLeftByOthers) {
     }
 }
 
-TEST_F(LoginItemTest, FailuresAreDescribed) {
-    // Tests run as root, where permissions stop nothing: a file where the folder should be does.
-    const QString notAFolder = home.write(QStringLiteral("file-not-dir"), "x");
-    home.set("XDG_CONFIG_HOME", notAFolder);
-    EXPECT_EQ(LoginItem::registerApp(),
-              "the folder “" + notAFolder.toStdString() + "/autostart” can’t be created");
-    EXPECT_EQ(LoginItem::status(), LoginItemStatus::notRegistered);
-    EXPECT_EQ(LoginItem::unregisterApp(), std::nullopt);
-}
-
-TEST_F(LoginItemTest, AFolderInThePlaceOfTheEntry) {
-    home.path(QStringLiteral("config/autostart/dormio.desktop/inside"));
-    EXPECT_EQ(LoginItem::registerApp(), "the file “" + entryFile().toStdString() + "” can’t be written");
-    EXPECT_EQ(LoginItem::unregisterApp(), "the file “" + entryFile().toStdString() + "” can’t be removed");
-    EXPECT_EQ(LoginItem::status(), LoginItemStatus::notRegistered);
+// Each failure names the folder or the file it met and the system's reason. Tests run as root, where
+// permissions stop nothing: a file where a folder should be and a folder where the entry should be do.
+TEST_F(LoginItemTest, FailuresNameWhatFailedAndWhy) {
+    const QString config = home.path(QStringLiteral("config"));
+    struct Case {
+        const char* what;
+        std::function<void()> obstruct;
+        std::string registered, unregistered; // empty: no failure
+    };
+    const Case cases[] = {
+        {"a file in the place of the configuration folder",
+         [&] { home.set("XDG_CONFIG_HOME", home.write(QStringLiteral("config-file"), "x")); },
+         "the folder “" + home.filePath(QStringLiteral("config-file")).toStdString() +
+             "/autostart” can’t be created: Not a directory",
+         ""},
+        {"a file in the place of the autostart folder",
+         [&] { home.write(QStringLiteral("config/autostart"), "x"); },
+         "the folder “" + config.toStdString() + "/autostart” can’t be created: Not a directory", ""},
+        {"a folder in the place of the entry",
+         [&] { home.path(QStringLiteral("config/autostart/dormio.desktop/inside")); },
+         "the file “" + entryFile().toStdString() + "” can’t be written: Is a directory",
+         "the file “" + entryFile().toStdString() + "” can’t be removed: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(config).removeRecursively();
+        home.set("XDG_CONFIG_HOME", config);
+        c.obstruct();
+        const auto described = [](const std::optional<std::string>& failure) { return failure.value_or(""); };
+        EXPECT_EQ(described(LoginItem::registerApp()), c.registered);
+        EXPECT_EQ(LoginItem::status(), LoginItemStatus::notRegistered);
+        EXPECT_EQ(described(LoginItem::unregisterApp()), c.unregistered);
+    }
 }
 
 } // namespace

@@ -197,15 +197,45 @@ TEST_F(StoreLoginItemTest, SwitchingOnAndOffFollowsTheRegistration) {
     EXPECT_FALSE(s.loginItemMessage());
 }
 
+// The autostart entry that can't be changed is named with its folder or file and the system's reason, and
+// the user is sent to the desktop's own list of startup applications.
 TEST_F(StoreLoginItemTest, RefusedChangeIsExplainedAndTheSwitchShowsTheRealState) {
-    writeFile(path("config/autostart"), "a file where the folder should be");
-    Store& s = makeStore();
-    s.setLoginItem(true);
-    EXPECT_FALSE(s.loginItemEnabled());
-    ASSERT_TRUE(s.loginItemMessage());
-    EXPECT_TRUE(s.loginItemMessage()->startsWith("macOS didn’t accept the change (the folder “"));
-    EXPECT_TRUE(s.loginItemMessage()->endsWith(
-        "autostart” can’t be created). You can add Dormio in System Settings › General › Login Items."));
+    const QString autostart = path("config/autostart");
+    struct Case {
+        const char* what;
+        QString obstacle; // made as a folder
+        bool on;
+        bool enabledBefore, enabledAfter;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"switching on, a file where the folder should be",
+         {},
+         true,
+         false,
+         false,
+         "the folder “" + autostart + "” can’t be created: Not a directory"},
+        {"switching on, a folder where the entry should be", autostart + "/dormio.desktop/inside", true,
+         false, false, "the file “" + autostart + "/dormio.desktop” can’t be written: Is a directory"},
+        {"switching off, a folder where the entry should be", autostart + "/dormio.desktop/inside", false,
+         false, false, "the file “" + autostart + "/dormio.desktop” can’t be removed: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("config")).removeRecursively();
+        QDir().mkpath(path("config"));
+        if (c.obstacle.isEmpty())
+            writeFile(autostart, "a file where the folder should be");
+        else
+            QDir().mkpath(c.obstacle);
+        Store& s = makeStore();
+        ASSERT_EQ(s.loginItemEnabled(), c.enabledBefore);
+        s.setLoginItem(c.on);
+        EXPECT_EQ(s.loginItemEnabled(), c.enabledAfter);
+        EXPECT_EQ(s.loginItemMessage(), "Dormio’s autostart entry couldn’t be changed (" + c.reason +
+                                            "). You can add Dormio in your desktop’s list of startup "
+                                            "applications.");
+    }
 }
 
 } // namespace

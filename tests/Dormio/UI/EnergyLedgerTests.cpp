@@ -5,6 +5,7 @@
 #include "Dormio/UI/Kit/FilledBar.h"
 #include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Pages/EnergyLedger.h"
+#include "DormioKit/EnergyJson.h"
 #include "FakePlatform.h"
 #include "KitTest.h"
 #include "StoreTests.h"
@@ -83,6 +84,32 @@ TEST_F(EnergyLedgerTest, ShowsTheSixLargestAppsWithTheFootnoteOfTheNight) {
         EXPECT_FALSE(says(ledger, "App 6"));
         EXPECT_TRUE(says(ledger, QString::fromUtf8(c.footnote))) << c.footnote;
         EXPECT_EQ(openAtLogin(ledger), nullptr);
+    }
+}
+
+// Measured from /proc, the footnote says what that is: every process's processor time, the system's and
+// other users' included, which every user may read where /proc is mounted as it is by default.
+TEST_F(EnergyLedgerTest, MeasuredFromProcTheFootnoteSaysWhatWasMeasured) {
+    EnergyFile file;
+    const Night sampled = nightWithBattery(true);
+    file.samples = {{sampled.start + 600, {{"/usr/bin/firefox", 1200}, {"/usr/sbin/cron", 30}}}};
+    file.apps = {{"/usr/bin/firefox", {"firefox", "/usr/bin/firefox"}}};
+    writeFile(supportDir() + "/energy.json", *encodeEnergyFile(file));
+    Store& s = makeStore(Platform::system());
+    ASSERT_TRUE(s.dataSources().proc);
+    struct Case {
+        bool readings;
+        const char* footnote;
+    };
+    for (const Case c : {Case{true, "Battery used, split by each app’s share of the processor time Dormio "
+                                    "measured. The system’s processes and other users’ count too; the "
+                                    "kernel’s own threads don’t."},
+                         Case{false, "Share of the processor time Dormio measured for every process, the "
+                                     "system’s and other users’ included."}}) {
+        const EnergyLedger ledger(s, nightWithBattery(c.readings));
+        ASSERT_EQ(ledger.shown().size(), 2u);
+        EXPECT_TRUE(says(ledger, QString::fromUtf8(c.footnote))) << c.footnote;
+        EXPECT_FALSE(says(ledger, "Share of the energy")) << c.footnote;
     }
 }
 

@@ -24,6 +24,7 @@ struct SourceText {
     std::function<QString(const DataSources&)> text;
     const char* macWords;
     const char* linuxWords;
+    bool DataSources::*layer = &DataSources::journal; // the layer whose words it takes
 };
 
 const SourceText sourceTexts[] = {
@@ -66,6 +67,17 @@ const SourceText sourceTexts[] = {
      "and what kept it up.",
      "Dormio reads the system journal and draws each night as a trace: when it slept, every time it woke, "
      "and what kept it up."},
+    {"energy footnote, battery used",
+     [](const DataSources& s) { return SourceTexts::energyFootnote(s, true); },
+     "Battery used, split by each app’s share of the energy Dormio measured. macOS’s own processes aren’t "
+     "visible without admin rights.",
+     "Battery used, split by each app’s share of the processor time Dormio measured. The system’s processes "
+     "and other users’ count too; the kernel’s own threads don’t.",
+     &DataSources::proc},
+    {"energy footnote", [](const DataSources& s) { return SourceTexts::energyFootnote(s, false); },
+     "Share of the energy Dormio measured for apps running as you.",
+     "Share of the processor time Dormio measured for every process, the system’s and other users’ included.",
+     &DataSources::proc},
 };
 
 class SourceTextsTest : public StoreTest {
@@ -91,27 +103,29 @@ TEST_F(SourceTextsTest, EachKindOfStoreNamesWhatItReads) {
     FakePlatform fakes;
     fakes.log = std::make_shared<FakePowerLog>();
     fakes.assertions = std::make_shared<FakeAssertions>();
+    // The fixture files stand in for the log and the listing alone: the login item and the energy
+    // counters are still the autostart entry and /proc.
     const struct {
         const char* kind;
         std::function<Store&()> make;
-        bool linux;
+        DataSources named;
     } stores[] = {
-        {"real Linux platform", [&]() -> Store& { return linuxStore(); }, true},
+        {"real Linux platform", [&]() -> Store& { return linuxStore(); }, {true, true, true, true}},
         {"sample data",
          [&]() -> Store& {
              Store& s = linuxStore();
              DemoData::apply(s);
              return s;
          },
-         false},
-        {"fixture", [&]() -> Store& { return makeStore(Platform::system()); }, false},
+         {}},
+        {"fixture", [&]() -> Store& { return makeStore(Platform::system()); }, {false, false, true, true}},
         {"fakes",
          [&]() -> Store& {
              qunsetenv("DORMIO_LOG_FIXTURE");
              qunsetenv("DORMIO_ASSERTIONS_FIXTURE");
              return makeStore(fakes.platform());
          },
-         false},
+         {}},
     };
     for (const auto& kind : stores) {
         SCOPED_TRACE(kind.kind);
@@ -121,8 +135,10 @@ TEST_F(SourceTextsTest, EachKindOfStoreNamesWhatItReads) {
         // Made once: the environment after it changes nothing.
         qunsetenv("DORMIO_LOG_FIXTURE");
         qputenv("DORMIO_ASSERTIONS_FIXTURE", "assertions.txt");
+        EXPECT_EQ(store.dataSources(), kind.named);
         for (const SourceText& c : sourceTexts)
-            EXPECT_EQ(c.text(store.dataSources()), QString::fromUtf8(kind.linux ? c.linuxWords : c.macWords))
+            EXPECT_EQ(c.text(store.dataSources()),
+                      QString::fromUtf8(kind.named.*c.layer ? c.linuxWords : c.macWords))
                 << c.what;
     }
 }
@@ -132,23 +148,23 @@ TEST_F(SourceTextsTest, EachKindOfStoreNamesWhatItReads) {
 TEST_F(SourceTextsTest, EachSourceIsNamedOnItsOwnAndTheSampleDataOnlyWhileShown) {
     qputenv("DORMIO_LOG_FIXTURE", "");
     qunsetenv("DORMIO_ASSERTIONS_FIXTURE");
-    EXPECT_EQ(makeStore().dataSources(), (DataSources{false, true}));
+    EXPECT_EQ(makeStore().dataSources(), (DataSources{false, true, true, true}));
     qunsetenv("DORMIO_LOG_FIXTURE");
     qputenv("DORMIO_ASSERTIONS_FIXTURE", "");
-    EXPECT_EQ(makeStore().dataSources(), (DataSources{true, false}));
+    EXPECT_EQ(makeStore().dataSources(), (DataSources{true, false, true, true}));
 
     Store& s = linuxStore();
     QSignalSpy changed(&s, &Store::dataSourcesChanged);
     s.dormioDemo().setDemo(true);
     EXPECT_EQ(s.dataSources(), DataSources{});
     s.dormioDemo().setDemo(false);
-    EXPECT_EQ(s.dataSources(), (DataSources{true, true}));
+    EXPECT_EQ(s.dataSources(), (DataSources{true, true, true, true}));
     EXPECT_EQ(changed.count(), 2);
     // Another store showing the sample data leaves this one's words alone.
     Toast otherToast;
     Store other(Platform::system(), otherToast);
     other.dormioDemo().setDemo(true);
-    EXPECT_EQ(s.dataSources(), (DataSources{true, true}));
+    EXPECT_EQ(s.dataSources(), (DataSources{true, true, true, true}));
 }
 
 // The texts of the labels in `widget`, in the order they were made; a kicker's as given, not in capitals.

@@ -32,10 +32,14 @@ public:
     virtual AppKey appKey(int32_t pid) = 0;
     // Nanoseconds since boot, the clock of startAbs.
     virtual uint64_t absoluteTime() = 0;
+    // Whether the counters are /proc's, which the texts about what is measured then describe, rather than
+    // a test's.
+    virtual bool fromProc() const { return false; }
 };
 
 // Over /proc. The kernel bills no energy per process, so energy reads 0 and the CPU time carries the
-// estimate. Kernel threads are skipped.
+// estimate. Kernel threads are skipped. Every process's stat is readable by every user where /proc is
+// mounted as it is by default (no hidepid), so the system's processes and other users' count as well.
 class ProcEnergyProbe final : public EnergyProbe {
 public:
     explicit ProcEnergyProbe(std::string procRoot = "/proc");
@@ -43,6 +47,7 @@ public:
     std::optional<ProcessCounter> counters(int32_t pid) override;
     AppKey appKey(int32_t pid) override;
     uint64_t absoluteTime() override;
+    bool fromProc() const override { return true; }
 
 private:
     std::string root;

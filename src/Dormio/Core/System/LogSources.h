@@ -82,17 +82,6 @@ private:
     bool pmset_;
 };
 
-// What the texts that say where the data comes from name: the Linux layers where they are read, so that a
-// Linux user is never told of `pmset` or macOS's log; where `pmset` runs, a developer variable names the
-// file, a test hands in its own text or the sample data is shown (its records and apps are a Mac's), the
-// texts keep their own words.
-struct DataSources {
-    bool journal = false; // the power log from the system journal and UPower's history
-    bool logind = false;  // the assertion listing from logind's inhibitor locks
-
-    bool operator==(const DataSources&) const = default;
-};
-
 namespace LogSources {
 // The file that DORMIO_LOG_FIXTURE names where the variable is set (even empty), else the system's log.
 std::shared_ptr<PowerLogSource> powerLog();

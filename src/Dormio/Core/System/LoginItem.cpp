@@ -1,29 +1,31 @@
 #include "Dormio/Core/System/LoginItem.h"
 
+#include "Dormio/Core/StoredFile.h"
 #include "Dormio/Core/System/DesktopEntry.h"
 #include "Dormio/Core/System/ProcessTable.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace dormio::LoginItem {
 
 namespace {
 
-QString autostartFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart");
-}
-
 QString entryPath() {
-    return autostartFolder() + QStringLiteral("/dormio.desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/dormio.desktop");
 }
 
 std::string quoted(const QString& path) {
     return "“" + path.toStdString() + "”";
+}
+
+std::string because(const QString& reason) {
+    return ": " + reason.toStdString();
 }
 
 } // namespace
@@ -41,23 +43,26 @@ LoginItemStatus status() {
 std::optional<std::string> registerApp() {
     const auto executable = ProcessTable::exePath(int32_t(::getpid()));
     if (!executable) return "the app’s own location can’t be read";
-    const QString folder = autostartFolder();
-    if (!QDir().mkpath(folder)) return "the folder " + quoted(folder) + " can’t be created";
-    const QString path = entryPath();
-    QSaveFile file(path);
     const QString exec = DesktopEntryFile::quoteExecArgument(QString::fromStdString(*executable));
     const QByteArray text = "[Desktop Entry]\nType=Application\nName=Dormio\nExec=" +
                             DesktopEntryFile::escapeValue(exec).toUtf8() + "\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return "the file " + quoted(path) + " can’t be written";
-    return std::nullopt;
+    const StoredFile::Written written =
+        StoredFile::write(entryPath(), std::string_view(text.constData(), std::size_t(text.size())));
+    if (!written.failure) return std::nullopt;
+    const StoredFile::Failure& failure = *written.failure;
+    if (failure.step == StoredFile::Failure::Step::makeFolder)
+        return "the folder " + quoted(failure.path) + " can’t be created" + because(failure.reason);
+    return "the file " + quoted(failure.path) + " can’t be written" + because(failure.reason);
 }
 
 std::optional<std::string> unregisterApp() {
     const QString path = entryPath();
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return std::nullopt;
-    if (!QFile::remove(path)) return "the file " + quoted(path) + " can’t be removed";
-    return std::nullopt;
+    if (::unlink(QFile::encodeName(path).constData()) == 0) return std::nullopt;
+    const int error = errno;
+    // No entry, or not even its folder: nothing opens Dormio at login.
+    if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+    return "the file " + quoted(path) + " can’t be removed" +
+           because(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace dormio::LoginItem

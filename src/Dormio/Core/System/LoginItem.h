@@ -12,7 +12,9 @@ enum class LoginItemStatus { notRegistered = 0, enabled = 1, requiresApproval = 
 namespace LoginItem {
 
 LoginItemStatus status();
-// Each gives nothing on success, else what went wrong as a sentence fragment.
+// Each gives nothing on success, else what went wrong as a sentence fragment that names the folder or
+// the file and ends with the system's reason: "the folder “/home/ann/.config/autostart” can’t be created:
+// Permission denied".
 std::optional<std::string> registerApp();
 std::optional<std::string> unregisterApp();
 
@@ -25,10 +27,14 @@ public:
     virtual LoginItemStatus status() = 0;
     virtual std::optional<std::string> registerApp() = 0;
     virtual std::optional<std::string> unregisterApp() = 0;
+    // Whether the item is the desktop's autostart entry, which the texts about it then name, rather than
+    // one of a test's making.
+    virtual bool isAutostartEntry() const { return false; }
 };
 
 class AutostartLoginItem final : public LoginItemService {
 public:
+    bool isAutostartEntry() const override { return true; }
     LoginItemStatus status() override { return LoginItem::status(); }
     std::optional<std::string> registerApp() override { return LoginItem::registerApp(); }
     std::optional<std::string> unregisterApp() override { return LoginItem::unregisterApp(); }

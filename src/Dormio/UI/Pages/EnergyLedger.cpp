@@ -8,6 +8,7 @@
 #include "Dormio/UI/Kit/HolderGlyph.h"
 #include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Kit/Theme.h"
+#include "Dormio/UI/Pages/SourceTexts.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -71,6 +72,8 @@ EnergyLedger::EnergyLedger(Store& store, Night night, QWidget* parent)
         &store_.energy(), &EnergyRecorder::sampleApplied, this, [this] { rebuild(); }, Qt::QueuedConnection);
     connect(
         &store_.energy(), &EnergyRecorder::cleared, this, [this] { rebuild(); }, Qt::QueuedConnection);
+    connect(
+        &store_, &Store::dataSourcesChanged, this, [this] { rebuild(); }, Qt::QueuedConnection);
     // The sample data may bring its shares after the nights that built this panel.
     connect(
         &store_.dormioDemo(), &DormioDemo::demoEnergyChanged, this, [this] { rebuild(); },
@@ -99,12 +102,8 @@ QWidget* EnergyLedger::rows() const {
         stack->addWidget(row(share, largest));
         stack->addWidget(FilledBar::hairline());
     }
-    const QString footnote =
-        night_.lost()
-            ? QStringLiteral("Battery used, split by each app\u2019s share of the energy Dormio measured. "
-                             "macOS\u2019s own processes aren\u2019t visible without admin rights.")
-            : QStringLiteral("Share of the energy Dormio measured for apps running as you.");
-    auto* note = new Label(footnote, Theme::Typo::small(), Theme::ink3);
+    auto* note = new Label(SourceTexts::energyFootnote(store_.dataSources(), night_.lost().has_value()),
+                           Theme::Typo::small(), Theme::ink3);
     note->setWrapping(QWIDGETSIZE_MAX);
     // The rows and the footnote stand apart as two children of the panel's own stack would.
     stack->addSpacing(int(Theme::Space::m));

@@ -4,7 +4,7 @@
 // while there is no night, the reading placeholder or an empty state that says why. A change of night
 // cross-fades the body; a change of the live holders touches nothing here.
 
-#include "Dormio/Core/System/LogSources.h"
+#include "Dormio/Core/System/DataSources.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // it, how long) over the raw records it was told from, so the user can check the story against the log.
 // `RawPopup` shows it in a card beside the button that opened it.
 
-#include "Dormio/Core/System/LogSources.h"
+#include "Dormio/Core/System/DataSources.h"
 #include "DormioKit/Story.h"
 
 #include <QPainterPath>

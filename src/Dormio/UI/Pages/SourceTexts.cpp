@@ -79,4 +79,18 @@ QString welcomeReads(const DataSources& sources) {
                "up.");
 }
 
+QString energyFootnote(const DataSources& sources, bool batteryUsed) {
+    // /proc shows every process's processor time to every user; the kernel bills no energy per process.
+    if (sources.proc)
+        return batteryUsed ? QStringLiteral("Battery used, split by each app’s share of the processor time "
+                                            "Dormio measured. The system’s processes and other users’ count "
+                                            "too; the kernel’s own threads don’t.")
+                           : QStringLiteral("Share of the processor time Dormio measured for every process, "
+                                            "the system’s and other users’ included.");
+    return batteryUsed
+               ? QStringLiteral("Battery used, split by each app’s share of the energy Dormio "
+                                "measured. macOS’s own processes aren’t visible without admin rights.")
+               : QStringLiteral("Share of the energy Dormio measured for apps running as you.");
+}
+
 } // namespace dormio::SourceTexts

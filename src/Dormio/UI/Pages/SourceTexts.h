@@ -1,11 +1,12 @@
 #pragma once
 
-// The texts that say where the data comes from, for the sources a store names (`Store::dataSources`).
-// Where the Linux layers are read they name what they read (the system journal, UPower's history,
-// logind's inhibitor locks); where `pmset` runs, a file or a test's text stands in or the sample data is
-// shown, they keep the pages' own words. Every other text keeps its words everywhere.
+// The texts that name a source, a place, a tool or a remedy, for what a store names (`Store::dataSources`).
+// Where the Linux layers are in use they name what Linux has (the system journal, UPower's history,
+// logind's inhibitor locks, /proc); where `pmset` runs, a file or a test's text stands
+// in or the sample data is shown, they keep the pages' own words. Every other text keeps its words
+// everywhere.
 
-#include "Dormio/Core/System/LogSources.h"
+#include "Dormio/Core/System/DataSources.h"
 
 #include <QString>
 
@@ -31,5 +32,9 @@ QString energyNote(const DataSources& sources);
 QString privacyNote(const DataSources& sources);
 // The first page of the welcome tour.
 QString welcomeReads(const DataSources& sources);
+
+// The energy ledger's footnote under its rows; `batteryUsed` when the night's battery use is split among
+// the apps.
+QString energyFootnote(const DataSources& sources, bool batteryUsed);
 
 } // namespace dormio::SourceTexts
