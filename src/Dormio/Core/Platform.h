@@ -1,14 +1,15 @@
 #pragma once
 
 // The machine as the store sees it: the battery, the running applications, the login item, the quit
-// signal, the energy counters, the power log and the assertion listing, each a small interface. The Linux
-// layers are the defaults; tests, the sample data and the developer modes hand in fakes.
+// signal, the energy counters, the power log, the assertion listing and the panel's tray, each a small
+// interface. The Linux layers are the defaults; tests, the sample data and the developer modes hand in fakes.
 
 #include "Dormio/Core/System/BatteryReader.h"
 #include "Dormio/Core/System/DataSources.h"
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "Dormio/Core/System/LogSources.h"
 #include "Dormio/Core/System/LoginItem.h"
+#include "Dormio/Core/System/PanelTray.h"
 #include "Dormio/Core/System/RunningApps.h"
 #include "Dormio/Core/System/ScreenSaver.h"
 
@@ -27,11 +28,13 @@ struct Platform {
     // Where the listing is this machine's own inhibitor locks, the session's screen saver, and the holders
     // each live read sees are recorded for the log (HeldAwake); none otherwise.
     std::shared_ptr<ScreenSaverSource> screenSaver = {};
+    // Whether the desktop has a tray for the moon, as the application learns it.
+    std::shared_ptr<PanelTray> tray = std::make_shared<PanelTray>();
 
     // What the layers are, for the texts that name a source, a place or a remedy.
     DataSources named() const {
         return {log->fromJournal(), assertions->fromInhibitors(), loginItem->isAutostartEntry(),
-                energy->fromProc()};
+                energy->fromProc(), tray->available()};
     }
 
     // The Linux layers: /sys/class/power_supply, /proc with the installed entries, the autostart entry,

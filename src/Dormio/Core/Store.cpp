@@ -52,6 +52,7 @@ Store::Store(Platform platform, Toast& toast, QObject* parent)
                           energy_->url(), written);
     });
     connect(&dormioDemo_, &DormioDemo::demoChanged, this, &Store::dataSourcesChanged);
+    connect(platform_.tray.get(), &PanelTray::availableChanged, this, &Store::dataSourcesChanged);
 }
 
 Store::~Store() = default;

@@ -68,8 +68,8 @@ public:
     // The machine as the store reads it: the self-test asks it, as a quit does, whether a pid is an app.
     const Platform& platform() const { return platform_; }
     // What the texts that name a source, a place or a remedy name: what the platform's layers are, except
-    // while the sample data is shown, whose records and apps are a Mac's. Changes with `demo` alone, which
-    // `dataSourcesChanged` says.
+    // while the sample data is shown, whose records and apps are a Mac's. Changes with `demo` and with the
+    // desktop's tray, which `dataSourcesChanged` says.
     DataSources dataSources() const;
     ~Store() override;
 

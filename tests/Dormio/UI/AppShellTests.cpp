@@ -315,6 +315,7 @@ TEST_F(AppShellTest, TheMenuBarWindowOpensAtTheIconAndStaysOnScreen) {
 TEST_F(AppShellTest, WithoutATrayTheSettingIsLeftAlone) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
     auto app = makeApp();
+    EXPECT_EQ(store->platform().tray->available(), false) << "the application asks the desktop";
     EXPECT_FALSE(app->trayIcon()->isShown());
     EXPECT_TRUE(store->showMenuBar());
     store->setShowMenuBar(false);
@@ -342,6 +343,28 @@ TEST_F(AppShellTest, WithoutATrayTheMenuBarWindowOpensFromTheMainWindow) {
     app->trayIcon()->content()->openButton()->click();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_TRUE(app->mainWindow()->isVisible());
+}
+
+// The moon and the Window menu's window take turns as the desktop's tray comes and goes: the icon while
+// there is a tray and the setting is on, the Window menu while there is none.
+TEST_F(AppShellTest, TheWindowMenuStandsInForAMissingTray) {
+    auto app = makeApp();
+    app->mainWindow()->show();
+    PanelTray& tray = *store->platform().tray;
+    const QAction* windowMenu = app->mainWindow()->commands()->windowMenu;
+    struct Case {
+        bool tray, setting;
+        bool icon, menu;
+    };
+    for (const Case c :
+         {Case{true, true, true, false}, Case{true, false, false, false}, Case{false, true, false, true},
+          Case{true, true, true, false}, Case{false, false, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "tray " << c.tray << ", setting " << c.setting);
+        store->setShowMenuBar(c.setting);
+        tray.setAvailable(c.tray);
+        EXPECT_EQ(app->trayIcon()->isShown(), c.icon);
+        EXPECT_EQ(windowMenu->isVisible(), c.menu);
+    }
 }
 
 // The window closed or only hidden: "Open Dormio" shows the one main window, never a second one.

@@ -213,6 +213,48 @@ TEST_F(SettingsFormTest, TheMenuBarToggleWritesTheSetting) {
     EXPECT_TRUE(store.showMenuBar());
 }
 
+// The moon's card follows the desktop's answer while it is shown: the menu bar's words before any, the
+// panel's tray where there is one, and without a tray a toggle that rests, keeping its value, beside a note
+// that sends the user to the Window menu's window.
+TEST_F(SettingsFormTest, TheMoonsCardFollowsTheDesktopsTray) {
+    Store& store = makeFakeStore();
+    SettingsForm form(store, false);
+    form.show();
+    store.setShowMenuBar(false);
+    struct Case {
+        std::optional<bool> tray;
+        const char* title;
+        const char* toggle;
+        bool enabled;
+        const char* note;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Menu bar", "Show last night’s trace in the menu bar", true,
+         "The moon changes when an app is keeping your Mac awake."},
+        {false, "Tray", "Show last night’s trace in the panel’s tray", false,
+         "Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu Bar Window opens "
+         "last "
+         "night’s trace instead."},
+        {true, "Tray", "Show last night’s trace in the panel’s tray", true,
+         "The moon changes when an app is keeping your Mac awake."},
+        {false, "Tray", "Show last night’s trace in the panel’s tray", false,
+         "Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu Bar Window opens "
+         "last "
+         "night’s trace instead."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tray ? (*c.tray ? "a tray" : "no tray") : "not asked");
+        if (c.tray) store.platform().tray->setAvailable(*c.tray);
+        EXPECT_EQ(form.moonCard()->header()->title(), c.title);
+        EXPECT_EQ(form.showMenuBar()->text(), c.toggle);
+        EXPECT_EQ(form.showMenuBar()->isEnabled(), c.enabled);
+        EXPECT_FALSE(form.showMenuBar()->isChecked());
+        EXPECT_EQ(form.moonNote()->text(), c.note);
+        EXPECT_TRUE(form.moonNote()->isVisible());
+    }
+    EXPECT_FALSE(QSettings().value("showMenuBar").toBool());
+}
+
 // The login switch shows what the system holds after each attempt, and the system's words under it.
 TEST_F(SettingsFormTest, TheLoginSwitchFollowsTheSystemAndShowsItsRefusal) {
     Store& store = makeFakeStore();
@@ -406,13 +448,16 @@ TEST_F(SettingsFormTest, DrawsTheWindowIntoTheGallery) {
                 test::render(window, 2),
                 QStringLiteral("settings-window-updates-%1").arg(test::nameOf(appearance))));
         }
-        // The form's lower half, scrolled into view.
-        SettingsWindow window(store, true);
-        window.show();
-        window.scroll()->verticalScrollBar()->setValue(window.scroll()->verticalScrollBar()->maximum());
-        EXPECT_TRUE(
-            test::writeGallery(test::render(window, 2),
-                               QStringLiteral("settings-window-scrolled-%1").arg(test::nameOf(appearance))));
+        // The form's lower half, scrolled into view, on a desktop with a tray and on one without.
+        for (const bool tray : {true, false}) {
+            store.platform().tray->setAvailable(tray);
+            SettingsWindow window(store, true);
+            window.show();
+            window.scroll()->verticalScrollBar()->setValue(window.scroll()->verticalScrollBar()->maximum());
+            EXPECT_TRUE(test::writeGallery(test::render(window, 2),
+                                           QStringLiteral("settings-window-scrolled-%1-%2")
+                                               .arg(tray ? "tray" : "no-tray", test::nameOf(appearance))));
+        }
     }
 }
 

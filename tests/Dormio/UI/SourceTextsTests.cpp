@@ -167,6 +167,62 @@ TEST_F(SourceTextsTest, EachSourceIsNamedOnItsOwnAndTheSampleDataOnlyWhileShown)
     EXPECT_EQ(s.dataSources(), (DataSources{true, true, true, true}));
 }
 
+// The moon's place as the desktop answers: the menu bar's words until a desktop was asked and while the
+// sample data is shown; the panel's tray where there is one; where there is none, the note and the tour say
+// so and send the user to the Window menu's window. A change of answer is announced.
+TEST_F(SourceTextsTest, TheMoonsPlaceIsWhereTheDesktopShowsIt) {
+    struct MoonText {
+        const char* what;
+        std::function<QString(const DataSources&)> text;
+        const char* menuBar;
+        const char* tray;
+        const char* noTray;
+    };
+    const MoonText texts[] = {
+        {"card", SourceTexts::moonCardTitle, "Menu bar", "Tray", "Tray"},
+        {"toggle", SourceTexts::moonToggle, "Show last night’s trace in the menu bar",
+         "Show last night’s trace in the panel’s tray", "Show last night’s trace in the panel’s tray"},
+        {"note", SourceTexts::moonNote, "The moon changes when an app is keeping your Mac awake.",
+         "The moon changes when an app is keeping your Mac awake.",
+         "Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu Bar Window opens "
+         "last "
+         "night’s trace instead."},
+        {"tour", SourceTexts::welcomeMoon,
+         "Right Now lists every app holding your Mac awake, with a quiet Quit button. The moon in the menu "
+         "bar "
+         "changes when one is.",
+         "Right Now lists every app holding your Mac awake, with a quiet Quit button. The moon in the "
+         "panel’s "
+         "tray changes when one is.",
+         "Right Now lists every app holding your Mac awake, with a quiet Quit button. Your desktop’s panel "
+         "has "
+         "no tray for the moon: Window › Menu Bar Window shows when one is."},
+    };
+    Store& s = linuxStore();
+    QSignalSpy changed(&s, &Store::dataSourcesChanged);
+    PanelTray& tray = *s.platform().tray;
+    const struct {
+        const char* state;
+        std::function<void()> apply;
+        const char* MoonText::*words;
+        int announced;
+    } states[] = {
+        {"not asked", [] {}, &MoonText::menuBar, 0},
+        {"no tray", [&] { tray.setAvailable(false); }, &MoonText::noTray, 1},
+        {"no tray, said again", [&] { tray.setAvailable(false); }, &MoonText::noTray, 1},
+        {"a tray came", [&] { tray.setAvailable(true); }, &MoonText::tray, 2},
+        {"the sample data shown", [&] { s.dormioDemo().setDemo(true); }, &MoonText::menuBar, 3},
+        {"the sample data gone", [&] { s.dormioDemo().setDemo(false); }, &MoonText::tray, 4},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.state);
+        state.apply();
+        EXPECT_EQ(changed.count(), state.announced);
+        for (const auto& t : texts)
+            EXPECT_EQ(t.text(s.dataSources()), QString::fromUtf8(t.*state.words)) << t.what;
+    }
+}
+
 // The texts of the labels in `widget`, in the order they were made; a kicker's as given, not in capitals.
 QStringList labelTexts(const QWidget& widget) {
     QStringList texts;

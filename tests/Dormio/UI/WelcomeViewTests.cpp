@@ -88,6 +88,38 @@ TEST_F(WelcomeViewTest, EachStepShowsItsPlaceWordsAndButtons) {
     EXPECT_EQ(finished, 1);
 }
 
+// The third step says where the moon is as the desktop answers, on the page shown and on a page made
+// afterwards; without a tray it sends the user to the Window menu's window.
+TEST_F(WelcomeViewTest, TheThirdStepSaysWhereTheMoonIs) {
+    const QString lists = "Right Now lists every app holding your Mac awake, with a quiet Quit button. ";
+    struct Case {
+        std::optional<bool> tray;
+        QString message;
+    };
+    const Case cases[] = {
+        {std::nullopt, lists + "The moon in the menu bar changes when one is."},
+        {true, lists + "The moon in the panel’s tray changes when one is."},
+        {false, lists +
+                    "Your desktop’s panel has no tray for the moon: Window › Menu Bar Window shows when one "
+                    "is."},
+    };
+    auto tour = makeTour();
+    tour->go(1);
+    tour->go(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        if (c.tray) store->platform().tray->setAvailable(*c.tray);
+        EXPECT_EQ(shownPage(*tour)->message()->text(), c.message);
+        tour->go(1);
+        tour->go(-1);
+        EXPECT_EQ(shownPage(*tour)->message()->text(), c.message);
+    }
+    // The other steps keep their own words.
+    tour->go(-1);
+    store->platform().tray->setAvailable(true);
+    EXPECT_TRUE(shownPage(*tour)->message()->text().startsWith("Each morning: a hypnogram"));
+}
+
 TEST_F(WelcomeViewTest, BackGoesToThePreviousStepAndNeverBeforeTheFirst) {
     auto tour = makeTour();
     tour->backButton()->click(); // inert on the first step
@@ -246,6 +278,20 @@ TEST_F(WelcomeViewTest, DrawsEachStepIntoTheGallery) {
                 QStringLiteral("welcome-step-%1-%2").arg(step + 1).arg(test::nameOf(appearance))));
         }
     }
+    // The third step on a desktop with a tray and on one without.
+    while (tour->step() > 2)
+        tour->go(-1);
+    for (const bool tray : {true, false}) {
+        store->platform().tray->setAvailable(tray);
+        QCoreApplication::processEvents(); // the page lays its longer words out, as the event loop would
+        for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+            const test::AppearanceScope scope(appearance);
+            EXPECT_TRUE(test::writeGallery(test::render(*tour, 2),
+                                           QStringLiteral("welcome-step-3-%1-%2")
+                                               .arg(tray ? "tray" : "no-tray", test::nameOf(appearance))));
+        }
+    }
+    tour->go(1);
     // The last step with the system's refusal under the switch.
     fake.loginItem->refusal = "Operation not permitted";
     tour->pages()->current()->findChild<LoginArt*>()->loginSwitch()->click();

@@ -100,7 +100,8 @@ SettingsForm::SettingsForm(Store& store, bool showHeader, QWidget* parent) : QWi
     nightCard_ = new Panel(QStringLiteral("Your night"), QString(), padding, nightContent());
     cards->addWidget(nightCard_);
     cards->addWidget(new Panel(QStringLiteral("Energy sampling"), std::nullopt, padding, energyContent()));
-    cards->addWidget(new Panel(QStringLiteral("Menu bar"), std::nullopt, padding, menuBarContent()));
+    moonCard_ = new Panel(QStringLiteral("Menu bar"), std::nullopt, padding, menuBarContent());
+    cards->addWidget(moonCard_);
     cards->addWidget(new Panel(QStringLiteral("Help"), std::nullopt, padding, helpContent()));
     cards->addWidget(new Panel(QStringLiteral("Privacy"), std::nullopt, padding, privacyContent()));
 
@@ -179,12 +180,13 @@ QWidget* SettingsForm::energyContent() {
 }
 
 QWidget* SettingsForm::menuBarContent() {
-    menuBar_ = new Toggle(QStringLiteral("Show last night’s trace in the menu bar"));
+    menuBar_ = new Toggle(QString());
     connect(menuBar_, &QCheckBox::clicked, this, [this](bool on) { store_.setShowMenuBar(on); });
     auto* content = new QWidget;
     auto* column = stack(content, Theme::Space::m);
     column->addWidget(menuBar_);
-    column->addWidget(note(QStringLiteral("The moon changes when an app is keeping your Mac awake.")));
+    moonNote_ = note({});
+    column->addWidget(moonNote_);
     return content;
 }
 
@@ -223,6 +225,11 @@ void SettingsForm::showStore() {
     loginMessage_->setVisible(message.has_value());
     setChecked(menuBar_, store_.showMenuBar());
     const DataSources sources = store_.dataSources();
+    moonCard_->setHeader(SourceTexts::moonCardTitle(sources), std::nullopt);
+    menuBar_->setText(SourceTexts::moonToggle(sources));
+    // Without a tray the setting has nothing to show or hide; it keeps its value for a tray that comes.
+    menuBar_->setEnabled(sources.tray.value_or(true));
+    moonNote_->setText(SourceTexts::moonNote(sources));
     windowNote_->setText(SourceTexts::nightWindowNote(sources));
     energyNote_->setText(SourceTexts::energyNote(sources));
     privacyNote_->setText(SourceTexts::privacyNote(sources));

@@ -36,7 +36,9 @@ public:
     QCheckBox* loginItem() const { return login_; }
     Label* loginMessage() const { return loginMessage_; }
     Button* deleteEnergy() const { return delete_; }
+    Panel* moonCard() const { return moonCard_; }
     QCheckBox* showMenuBar() const { return menuBar_; }
+    Label* moonNote() const { return moonNote_; }
     Button* showWelcomeAgain() const { return welcome_; }
     // The delete confirmation while it is up, else null.
     QMessageBox* confirmation() const { return confirm_; }
@@ -70,7 +72,9 @@ private:
     Label* energyNote_ = nullptr;
     Label* privacyNote_ = nullptr;
     Button* delete_ = nullptr;
+    Panel* moonCard_ = nullptr;
     QCheckBox* menuBar_ = nullptr;
+    Label* moonNote_ = nullptr;
     Button* welcome_ = nullptr;
     QPointer<QMessageBox> confirm_;
 };

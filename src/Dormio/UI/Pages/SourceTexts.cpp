@@ -93,4 +93,29 @@ QString energyFootnote(const DataSources& sources, bool batteryUsed) {
                : QStringLiteral("Share of the energy Dormio measured for apps running as you.");
 }
 
+QString moonCardTitle(const DataSources& sources) {
+    return sources.tray ? QStringLiteral("Tray") : QStringLiteral("Menu bar");
+}
+
+QString moonToggle(const DataSources& sources) {
+    return sources.tray ? QStringLiteral("Show last night’s trace in the panel’s tray")
+                        : QStringLiteral("Show last night’s trace in the menu bar");
+}
+
+QString moonNote(const DataSources& sources) {
+    if (sources.tray == false)
+        return QStringLiteral("Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu "
+                              "Bar Window opens last night’s trace instead.");
+    return QStringLiteral("The moon changes when an app is keeping your Mac awake.");
+}
+
+QString welcomeMoon(const DataSources& sources) {
+    const QString lists =
+        QStringLiteral("Right Now lists every app holding your Mac awake, with a quiet Quit button. ");
+    if (!sources.tray) return lists + QStringLiteral("The moon in the menu bar changes when one is.");
+    if (*sources.tray) return lists + QStringLiteral("The moon in the panel’s tray changes when one is.");
+    return lists + QStringLiteral("Your desktop’s panel has no tray for the moon: Window › Menu Bar Window "
+                                  "shows when one is.");
+}
+
 } // namespace dormio::SourceTexts

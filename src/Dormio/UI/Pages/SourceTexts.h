@@ -2,7 +2,7 @@
 
 // The texts that name a source, a place, a tool or a remedy, for what a store names (`Store::dataSources`).
 // Where the Linux layers are in use they name what Linux has (the system journal, UPower's history,
-// logind's inhibitor locks, /proc); where `pmset` runs, a file or a test's text stands
+// logind's inhibitor locks, /proc, the panel's tray); where `pmset` runs, a file or a test's text stands
 // in or the sample data is shown, they keep the pages' own words. Every other text keeps its words
 // everywhere.
 
@@ -36,5 +36,12 @@ QString welcomeReads(const DataSources& sources);
 // The energy ledger's footnote under its rows; `batteryUsed` when the night's battery use is split among
 // the apps.
 QString energyFootnote(const DataSources& sources, bool batteryUsed);
+
+// The moon's place: the settings card's title, its toggle and the note beside it, and the tour's third
+// page. Without a tray the note and the tour say so and send the user to the Window menu's window instead.
+QString moonCardTitle(const DataSources& sources);
+QString moonToggle(const DataSources& sources);
+QString moonNote(const DataSources& sources);
+QString welcomeMoon(const DataSources& sources);
 
 } // namespace dormio::SourceTexts

@@ -30,7 +30,15 @@ DormioApp::DormioApp(Store& store, QObject* parent)
     connect(main_->commands(), &DormioCommands::settingsRequested, this, &DormioApp::showSettings);
     connect(main_->commands(), &DormioCommands::aboutRequested, this, &DormioApp::showAbout);
     // Without a tray the menu bar extra's window still opens, from the main window's Window menu.
-    main_->commands()->windowMenu->setVisible(!QSystemTrayIcon::isSystemTrayAvailable());
+    PanelTray& tray = *store_.platform().tray;
+    const auto followTray = [this, &tray] {
+        main_->commands()->windowMenu->setVisible(!tray.available().value_or(false));
+    };
+    connect(&tray, &PanelTray::availableChanged, this, followTray);
+    // Qt tells of no tray that comes or goes later: the X11 tray's signal is on its private native
+    // interface, and the session bus's tray is taken or not when the icon is made.
+    tray.setAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+    followTray();
     connect(main_->commands(), &DormioCommands::menuBarWindowRequested, this,
             &DormioApp::toggleMenuBarWindow);
 }

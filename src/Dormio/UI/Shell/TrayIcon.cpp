@@ -53,6 +53,7 @@ TrayIcon::TrayIcon(Store& store, QObject* parent)
             Qt::QueuedConnection);
     icon_->setContextMenu(menu_);
     connect(&store_, &Store::showMenuBarChanged, this, &TrayIcon::followSetting);
+    connect(store_.platform().tray.get(), &PanelTray::availableChanged, this, &TrayIcon::followSetting);
     connect(&store_, &Store::liveChanged, this, &TrayIcon::followHolders);
     followHolders();
     followSetting();
@@ -72,7 +73,7 @@ bool TrayIcon::isShown() const {
 }
 
 void TrayIcon::followSetting() {
-    icon_->setVisible(store_.showMenuBar() && QSystemTrayIcon::isSystemTrayAvailable());
+    icon_->setVisible(store_.showMenuBar() && store_.platform().tray->available().value_or(false));
     if (!icon_->isVisible()) popup_->hide();
 }
 

@@ -2,8 +2,8 @@
 
 // The menu bar extra: a tray icon whose moon changes while an app keeps the Mac awake, opening the
 // menu bar view in a small popup window on a click and a small menu on a context click. It is present while
-// "showMenuBar" is on and the desktop has a tray; without a tray nothing is shown and the setting is left as
-// it is.
+// "showMenuBar" is on and the platform's tray says the desktop has one; without a tray nothing is shown and
+// the setting is left as it is.
 
 #include <QObject>
 #include <QString>

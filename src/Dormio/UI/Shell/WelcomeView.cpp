@@ -51,6 +51,11 @@ WelcomeView::WelcomeView(Store& store, std::function<void()> onFinish, QWidget* 
     skip_->setToolTip(QStringLiteral("Skip the introduction (Esc)"));
     keepPlace(skip_);
     keepPlace(back_);
+    // The shown step's words follow what the store names: the sample data shown, a tray that came or went.
+    connect(&store_, &Store::dataSourcesChanged, this, [this] {
+        if (auto* shown = dynamic_cast<WelcomePage*>(pages_->current()))
+            shown->message()->setText(message(step_));
+    });
     connect(skip_, &QAbstractButton::clicked, this, &WelcomeView::finish);
     connect(back_, &QAbstractButton::clicked, this, [this] { go(-1); });
     connect(primary_, &QAbstractButton::clicked, this, [this] {
@@ -117,29 +122,34 @@ void WelcomeView::showStep() {
     pages_->present(page(step_), forward_);
 }
 
+QString WelcomeView::message(int step) const {
+    switch (step) {
+    case 0:
+        return SourceTexts::welcomeReads(store_.dataSources());
+    case 1:
+        return QStringLiteral("Each morning: a hypnogram of the night, a rest grade out of 100, and "
+                              "every wake in plain words — with the raw log one click away.");
+    case 2:
+        return SourceTexts::welcomeMoon(store_.dataSources());
+    default:
+        return QStringLiteral("Dormio needs no permissions or admin password. To estimate energy per "
+                              "app it has to be running overnight.");
+    }
+}
+
 QWidget* WelcomeView::page(int step) {
     switch (step) {
     case 0:
-        return new WelcomePage(QStringLiteral("What your Mac did overnight"),
-                               SourceTexts::welcomeReads(store_.dataSources()), WelcomeArt::sampleNight());
+        return new WelcomePage(QStringLiteral("What your Mac did overnight"), message(step),
+                               WelcomeArt::sampleNight());
     case 1:
-        return new WelcomePage(
-            QStringLiteral("Four levels, one line"),
-            QStringLiteral("Each morning: a hypnogram of the night, a rest grade out of 100, and "
-                           "every wake in plain words — with the raw log one click away."),
-            WelcomeArt::stateLegend());
+        return new WelcomePage(QStringLiteral("Four levels, one line"), message(step),
+                               WelcomeArt::stateLegend());
     case 2:
-        return new WelcomePage(
-            QStringLiteral("Catch what keeps it awake"),
-            QStringLiteral("Right Now lists every app holding your Mac awake, with a quiet Quit "
-                           "button. The moon in the menu bar changes when one is."),
-            WelcomeArt::holderAndShortcuts());
+        return new WelcomePage(QStringLiteral("Catch what keeps it awake"), message(step),
+                               WelcomeArt::holderAndShortcuts());
     default:
-        return new WelcomePage(
-            QStringLiteral("Measure every night"),
-            QStringLiteral("Dormio needs no permissions or admin password. To estimate energy per "
-                           "app it has to be running overnight."),
-            new LoginArt(store_));
+        return new WelcomePage(QStringLiteral("Measure every night"), message(step), new LoginArt(store_));
     }
 }
 

@@ -51,6 +51,7 @@ public slots:
     void reject() override;
 
 private:
+    QString message(int step) const;
     QWidget* page(int step);
     void showStep();
     void finish();
