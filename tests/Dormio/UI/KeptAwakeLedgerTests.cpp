@@ -229,7 +229,7 @@ TEST_F(KeptAwakeLedgerTest, QuitAsksFirstAndOnlyConfirmingAsksTheApp) {
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(fake.quit->asked.empty());
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Quit Music?"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Dormio")) << "the title bar names the app";
     EXPECT_EQ(box->text(), QStringLiteral("Quit Music?")) << "the question heads the box";
     EXPECT_EQ(box->informativeText(),
               QStringLiteral("Music kept your Mac awake for 2 h 12 m last night. Quitting asks it to "

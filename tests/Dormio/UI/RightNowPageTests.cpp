@@ -446,7 +446,7 @@ TEST_F(QuitDialogTest, AsksWithTheAppsNameAndQuotesTheAssertionsOwn) {
         ASSERT_TRUE(box);
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Quit Music?"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Dormio")) << "the title bar names the app";
         EXPECT_EQ(box->text(), QStringLiteral("Quit Music?")) << "the question heads the box";
         EXPECT_EQ(box->informativeText(), QString::fromUtf8(c.message));
         for (const QLabel* label : box->findChildren<QLabel*>())

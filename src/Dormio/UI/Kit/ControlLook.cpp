@@ -11,7 +11,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,6 +23,7 @@
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace dormio::ControlLook {
@@ -38,6 +41,10 @@ constexpr int tabHeight = 36;
 constexpr qreal tabFrameHeight = 26;
 constexpr qreal tabPadding = 14;
 constexpr qreal cardInset = Theme::Space::xxs;
+
+// A message box: as wide as the About box, its texts and buttons inset alike from its edges.
+constexpr int boxMessageWidth = 312;
+constexpr qreal boxMargin = Theme::Space::xl;
 
 const ButtonStyle& quiet() {
     static const ButtonStyle style = QuietButtonStyle{Theme::ink, false};
@@ -353,16 +360,33 @@ void adopt(QTabBar* tabs) {
 }
 
 void adopt(QMessageBox* box) {
-    for (QLabel* label : box->findChildren<QLabel*>()) {
-        if (label->objectName() == QLatin1String("qt_msgbox_label"))
-            label->setFont(Theme::Typo::bodyStrong());
-        if (label->objectName() == QLatin1String("qt_msgbox_informativelabel"))
-            label->setFont(Theme::Typo::small());
-    }
+    auto* question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    auto* buttons = box->findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
     for (QAbstractButton* button : box->buttons()) {
         button->setIcon(QIcon());
         adopt(button);
     }
+    // Qt sets the texts in a column beside an icon's, indented even where there is no icon, and the buttons
+    // under both from the box's edge: here one column holds them all on one edge.
+    delete box->layout();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(Theme::Space::margins(boxMargin, boxMargin));
+    column->setSpacing(int(Theme::Space::xs));
+    if (question) {
+        question->setFont(Theme::Typo::bodyStrong());
+        column->addWidget(question);
+    }
+    if (message) {
+        message->setFont(Theme::Typo::small());
+        message->setMinimumWidth(boxMessageWidth);
+        column->addWidget(message);
+    }
+    column->addSpacing(int(Theme::Space::l));
+    // At their own width, so that the first button starts on the texts' edge.
+    if (buttons) column->addWidget(buttons, 0, Qt::AlignLeft);
+    // The question heads the box; its title bar names the app it comes from.
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
 }
 
 } // namespace dormio::ControlLook

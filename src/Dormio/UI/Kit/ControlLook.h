@@ -15,8 +15,9 @@ namespace dormio::ControlLook {
 void adopt(QAbstractButton* control);
 void adopt(QComboBox* menu);
 void adopt(QTabBar* tabs);
-// The box's question in the app's strong body type over its message, and its buttons as the app's
-// buttons, the default one filled, none with a stock icon. Call it once the buttons are added.
+// The box's question in the app's strong body type over its message, then its buttons as the app's buttons,
+// the default one filled, none with a stock icon, all on the box's one leading edge; its title bar names the
+// app. Call it once the box has its texts and buttons: Qt lays a box out again when they change.
 void adopt(QMessageBox* box);
 
 } // namespace dormio::ControlLook

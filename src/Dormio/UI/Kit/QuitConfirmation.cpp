@@ -14,11 +14,8 @@ QMessageBox* confirmQuit(QWidget* parent, const QString& name, const QString& me
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::NoIcon);
-    const QString question = QStringLiteral("Quit ") + name + QLatin1Char('?');
-    box->setWindowTitle(question);
-    // Some window managers show no title: the question heads the box itself, the message under it.
     box->setTextFormat(Qt::PlainText); // a holder's name may hold "<"
-    box->setText(question);
+    box->setText(QStringLiteral("Quit ") + name + QLatin1Char('?'));
     box->setInformativeText(message);
     // Qt sets the informative text in whatever format it guesses; a name with "<" must stay plain.
     for (QLabel* label : box->findChildren<QLabel*>())

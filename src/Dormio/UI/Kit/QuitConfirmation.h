@@ -1,6 +1,6 @@
 #pragma once
 
-// Every quit of an app passes through this question first: a window-modal dialog titled "Quit <name>?"
+// Every quit of an app passes through this question first: a window-modal dialog headed "Quit <name>?"
 // with the buttons "Quit <name>" and "Cancel". It never runs a nested event loop: the caller goes on at
 // once and hears the answer later.
 

@@ -1,0 +1,87 @@
+// The app's message boxes as the user meets them: the question, its message and the buttons set on one
+// edge, with no column kept for an icon, and a title bar that names the app instead of asking again.
+#include "Dormio/UI/Kit/Buttons.h"
+#include "Dormio/UI/Kit/QuitConfirmation.h"
+#include "Dormio/UI/Kit/Theme.h"
+#include "Dormio/UI/Pages/SettingsForm.h"
+#include "FakePlatform.h"
+#include "KitTest.h"
+#include "StoreTests.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <functional>
+
+namespace dormio::testing {
+namespace {
+
+class MessageBoxTest : public StoreTest {
+protected:
+    test::InstantClock instant;
+    FakePlatform fake;
+};
+
+// Where a widget of the box starts and ends, in the box's own coordinates.
+int leftIn(const QMessageBox& box, const QWidget& widget) {
+    return widget.mapTo(&box, QPoint(0, 0)).x();
+}
+int rightIn(const QMessageBox& box, const QWidget& widget) {
+    return leftIn(box, widget) + widget.width();
+}
+
+TEST_F(MessageBoxTest, EveryBoxSetsItsTextsAndButtonsOnOneEdgeAndNamesTheApp) {
+    Store& store = makeStore(fake.platform());
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    SettingsForm form(store, false);
+    form.show();
+    struct Case {
+        const char* what;
+        std::function<QMessageBox*()> open;
+    };
+    const Case cases[] = {
+        {"the quit confirmation",
+         [&] { return confirmQuit(&window, "Music", "Music is keeping your Mac awake.", [] {}); }},
+        {"the energy data's deletion",
+         [&] {
+             form.deleteEnergy()->click();
+             return form.confirmation();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMessageBox* box = c.open();
+        ASSERT_NE(box, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->isVisible());
+        const auto* question = box->findChild<QLabel*>("qt_msgbox_label");
+        const auto* message = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        ASSERT_TRUE(question && message);
+        ASSERT_EQ(box->buttons().size(), 2);
+        int buttonsLeft = box->width();
+        int buttonsRight = 0;
+        for (const QAbstractButton* button : box->buttons()) {
+            buttonsLeft = std::min(buttonsLeft, leftIn(*box, *button));
+            buttonsRight = std::max(buttonsRight, rightIn(*box, *button));
+        }
+        const int edge = int(Theme::Space::xl);
+        EXPECT_EQ(leftIn(*box, *question), edge);
+        EXPECT_EQ(leftIn(*box, *message), edge);
+        EXPECT_EQ(buttonsLeft, edge) << "the buttons start where the texts do";
+        EXPECT_LE(rightIn(*box, *message), box->width() - edge);
+        EXPECT_LE(buttonsRight, box->width() - edge);
+        // The message reads as a few lines, not a word or two to a line.
+        EXPECT_GE(message->width(), 280);
+
+        EXPECT_EQ(box->windowTitle().toStdString(), QGuiApplication::applicationDisplayName().toStdString());
+        EXPECT_FALSE(box->windowTitle().contains(box->text())) << "the question is asked once, in the box";
+        box->reject();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+} // namespace dormio::testing
