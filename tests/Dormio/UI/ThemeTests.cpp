@@ -1,9 +1,11 @@
 #include "Dormio/UI/Kit/Theme.h"
+#include "Dormio/UI/Kit/Tooltips.h"
 #include "KitTest.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTextLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -154,6 +156,8 @@ TEST(Theme, InstallLoadsTheFacesAndFollowsTheDesktop) {
         EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family;
     EXPECT_EQ(QApplication::font().family(), "Inter");
     EXPECT_EQ(QApplication::font().pixelSize(), 13);
+    EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth), Tooltips::padding - 1)
+        << "the application's style draws the tooltips";
     // The offscreen desktop is light; the app's own dark palette must not pass for the desktop's.
     Theme::setAppearance(Appearance::dark);
     QWidget window;

@@ -1,5 +1,7 @@
 #include "Dormio/UI/Kit/Theme.h"
 
+#include "Dormio/UI/Kit/Tooltips.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -184,6 +186,8 @@ void setAppearance(std::optional<Appearance> forced) {
 void install(QApplication& application) {
     for (const QString& face : loadFonts())
         qWarning("Dormio: the font %s is not installed; text falls back to another face.", qPrintable(face));
+    // Before the font and the palette: a new application style may hand out its own.
+    Tooltips::install();
     QApplication::setFont(Typo::body().nearest());
     desktopAppearance = readDesktopAppearance();
     applyAppearance();

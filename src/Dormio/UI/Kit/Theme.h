@@ -81,8 +81,8 @@ Appearance appearance();
 // Forces an appearance, or with nothing follows the desktop again. A change repaints every widget,
 // drops cached drawings and hands Qt's own widgets the matching palette.
 void setAppearance(std::optional<Appearance> forced);
-// At start-up: loads and checks the faces, hands Qt's own widgets the body font and the appearance's
-// palette, and follows the desktop's palette from then on.
+// At start-up: loads and checks the faces, hands Qt's own widgets the body font, the tooltips' look and the
+// appearance's palette, and follows the desktop's palette from then on.
 void install(QApplication& application);
 
 // Whether a widget draws in the active colours: its window has the focus, or it is the one window drawn as
