@@ -109,6 +109,7 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include "Dormio/Core/DemoData.h"
 #include "Dormio/Core/Toast.h"
 #include "Dormio/UI/Kit/Buttons.h"
+#include "Dormio/UI/Kit/FloatingWindow.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
 #include "Dormio/UI/Shell/DormioApp.h"
 #include "Dormio/UI/Shell/MainWindow.h"
@@ -292,7 +293,7 @@ TEST_F(AppShellTest, TheMoonReadsOnALightAndADarkPanelAndHasAMenu) {
     EXPECT_EQ(items, (QStringList{"Open Dormio", "Refresh", "Quit"}));
 }
 
-// Under a tray at the top, above one at the bottom, and whole on the screen wherever the icon sits.
+// Under a tray at the top, above one at the bottom, and its card whole on the screen wherever the icon sits.
 TEST_F(AppShellTest, TheMenuBarWindowOpensAtTheIconAndStaysOnScreen) {
     auto app = makeApp();
     TrayIcon* tray = app->trayIcon();
@@ -302,11 +303,11 @@ TEST_F(AppShellTest, TheMenuBarWindowOpensAtTheIconAndStaysOnScreen) {
     for (const QPoint anchor : anchors) {
         SCOPED_TRACE(::testing::Message() << anchor.x() << "," << anchor.y());
         tray->togglePopup(anchor);
-        QWidget* popup = tray->popup();
+        FloatingWindow* popup = tray->popup();
         ASSERT_TRUE(popup->isVisible());
-        EXPECT_TRUE(room.contains(popup->frameGeometry()))
-            << popup->frameGeometry().x() << "," << popup->frameGeometry().y();
-        EXPECT_EQ(popup->width(), MenuBarView::fixedWidth);
+        const QRect card = popup->card().translated(popup->pos());
+        EXPECT_TRUE(room.contains(card)) << card.x() << "," << card.y();
+        EXPECT_EQ(card.width(), MenuBarView::fixedWidth);
         tray->togglePopup(anchor);
         EXPECT_FALSE(popup->isVisible());
     }
@@ -332,7 +333,7 @@ TEST_F(AppShellTest, WithoutATrayTheMenuBarWindowOpensFromTheMainWindow) {
     EXPECT_TRUE(commands->windowMenu->isVisible());
 
     commands->menuBarWindow->trigger();
-    QWidget* popup = app->trayIcon()->popup();
+    FloatingWindow* popup = app->trayIcon()->popup();
     ASSERT_TRUE(popup->isVisible());
     EXPECT_TRUE(popup->isAncestorOf(app->trayIcon()->content()));
     commands->menuBarWindow->trigger();

@@ -2,6 +2,7 @@
 // to look at under the build folder's gallery/.
 
 #include "Dormio/Core/DemoData.h"
+#include "Dormio/UI/Kit/FloatingWindow.h"
 #include "Dormio/UI/Kit/QuitConfirmation.h"
 #include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Shell/AboutBox.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +69,20 @@ TEST_P(ShellGallery, TheMenuBarExtra) {
     shoot("holders");
     store.setLive({});
     shoot("clear");
+}
+
+// The menu bar window as it floats over the main window's paper, with its rule and shadow.
+TEST_P(ShellGallery, TheMenuBarWindow) {
+    const test::AppearanceScope appearance(GetParam());
+    Store& store = makeStore();
+    DemoData::apply(store);
+    FloatingWindow window(new MenuBarView(store), Theme::paper);
+    window.show();
+    QCoreApplication::processEvents();
+    QImage shot(window.size() + QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(QColor(Theme::paper));
+    QPainter(&shot).drawImage(20, 20, window.grab().toImage());
+    EXPECT_TRUE(test::writeGallery(shot, name(QStringLiteral("menubar-window"))));
 }
 
 // The About box and a confirmation in the app's type and buttons, none with a stock icon.

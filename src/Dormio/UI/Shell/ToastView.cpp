@@ -1,13 +1,13 @@
 #include "Dormio/UI/Shell/ToastView.h"
 
 #include "Dormio/Core/Clock.h"
+#include "Dormio/UI/Kit/Shadow.h"
 #include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Kit/Theme.h"
 #include "DormioKit/Fmt.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -68,11 +68,7 @@ ToastView::ToastView(Toast::Message message, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(message_.text + ", " + clockTime_);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 26)); // black at 0.1
-    setGraphicsEffect(shadow);
+    Shadow::cast(this);
     layoutText();
 }
 

@@ -1,6 +1,8 @@
 #include "Dormio/UI/Shell/TrayIcon.h"
 
 #include "Dormio/Core/Store.h"
+#include "Dormio/UI/Kit/Compositor.h"
+#include "Dormio/UI/Kit/FloatingWindow.h"
 #include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
 
@@ -13,7 +15,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace dormio {
@@ -25,12 +26,8 @@ constexpr int iconPixels = 22;
 } // namespace
 
 TrayIcon::TrayIcon(Store& store, QObject* parent)
-    : QObject(parent), store_(store), icon_(new QSystemTrayIcon(this)),
-      popup_(new QWidget(nullptr, Qt::Popup)), content_(new MenuBarView(store, popup_)), menu_(new QMenu) {
-    auto* layout = new QVBoxLayout(popup_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(content_);
+    : QObject(parent), store_(store), icon_(new QSystemTrayIcon(this)), content_(new MenuBarView(store)),
+      popup_(new FloatingWindow(content_, Theme::paper)), menu_(new QMenu) {
     icon_->setToolTip("Dormio");
 
     connect(content_, &MenuBarView::openMainWindow, this, [this] {
@@ -114,15 +111,18 @@ void TrayIcon::togglePopup(QPoint anchor) {
         popup_->hide();
         return;
     }
+    popup_->setBlended(Compositor::blendsWindows());
     popup_->adjustSize();
+    const QSize card = popup_->card().size();
     const QScreen* screen = QGuiApplication::screenAt(anchor);
-    const QRect room = screen ? screen->availableGeometry() : QRect(anchor, popup_->size());
-    // Below a tray at the top of the screen, above one at the bottom; always whole on screen.
-    QPoint at(anchor.x() - popup_->width() / 2, anchor.y() + iconPixels / 2);
-    if (at.y() + popup_->height() > room.bottom()) at.setY(anchor.y() - iconPixels / 2 - popup_->height());
-    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popup_->width())));
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - popup_->height())));
-    popup_->move(at);
+    const QRect room = screen ? screen->availableGeometry() : QRect(anchor, card);
+    // Below a tray at the top of the screen, above one at the bottom; the card always whole on screen, its
+    // shadow falling where it may.
+    QPoint at(anchor.x() - card.width() / 2, anchor.y() + iconPixels / 2);
+    if (at.y() + card.height() > room.bottom()) at.setY(anchor.y() - iconPixels / 2 - card.height());
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - card.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - card.height())));
+    popup_->moveCard(at);
     popup_->show();
 }
 

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace dormio {
 
+class FloatingWindow;
 class MenuBarView;
 class Store;
 
@@ -30,7 +31,7 @@ public:
     static QIcon moon(const QString& symbol);
     const QString& symbol() const { return symbol_; }
     bool isShown() const;
-    QWidget* popup() const { return popup_; }
+    FloatingWindow* popup() const { return popup_; }
     QMenu* menu() const { return menu_; }
     MenuBarView* content() const { return content_; }
 
@@ -47,8 +48,8 @@ private:
 
     Store& store_;
     QSystemTrayIcon* icon_;
-    QWidget* popup_;
     MenuBarView* content_;
+    FloatingWindow* popup_;
     QMenu* menu_;
     QString symbol_;
 };
