@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <functional>
 
 namespace dormio {
 namespace {
@@ -334,6 +335,54 @@ TEST_F(UpdateViewTest, LaterClosesTheWindowAndLeavesTheUpdateWhereItIs) {
     EXPECT_FALSE(windowOpen());
     EXPECT_EQ(updater->phase().kind, Kind::ready);
     EXPECT_EQ(quits, 0);
+}
+
+// Escape on the window, wherever its focus is, closes it as "Later" and "OK" do: the update stays where it
+// is, a download runs on, and nothing quits.
+TEST_F(UpdateViewTest, EscapeClosesTheWindowAndLeavesTheUpdateWhereItIs) {
+    struct Case {
+        const char* what;
+        std::function<void()> reach;
+        Kind phase;
+    };
+    const UpdateFeed feed = publish("2.1.0");
+    const Case cases[] = {
+        {"up to date",
+         [&] {
+             serveFeed({"2.0.0", "u"});
+             make().check(true);
+         },
+         Kind::upToDate},
+        {"ready",
+         [&] {
+             publish("2.1.0");
+             make().check(false);
+         },
+         Kind::ready},
+        {"downloading",
+         [&] {
+             server.serve("/Dormio-2.1.0.zip", {200, "PK", 5000, 2});
+             make().download(feed);
+         },
+         Kind::downloading},
+    };
+    for (const Case& c : cases)
+        for (const bool onButton : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (onButton ? ", focus on its button" : ""));
+            c.reach();
+            ASSERT_TRUE(waitFor(c.phase));
+            UpdateView* view = window();
+            QWidget* host = WindowHost::window(UpdateView::windowID);
+            QApplication::setActiveWindow(host);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+            if (QPushButton* button = onButton ? view->findChild<BrandedButton*>() : nullptr;
+                button && button->isVisible())
+                button->setFocus();
+            QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
+            EXPECT_FALSE(windowOpen());
+            EXPECT_EQ(updater->phase().kind, c.phase);
+            EXPECT_EQ(quits, 0);
+        }
 }
 
 // Notes come from the feed: shown as they are written, never as markup, and scrolling when long.

@@ -2,8 +2,8 @@
 
 // The kit's small floating utility windows, at most one per id: asking again for an open one brings it
 // forward; a closed one is built afresh. The windows float above the application's others, are closable
-// but neither resizable nor minimisable, take their height from their content and move when their
-// background is dragged.
+// (Escape closes them too) but neither resizable nor minimisable, take their height from their content and
+// move when their background is dragged.
 
 #include <QSize>
 #include <QString>
