@@ -121,5 +121,31 @@ TEST_F(UpdateSettingsRowsTest, TheStatusLineFollowsEveryPhase) {
     delete rows;
 }
 
+// A copy that cannot update never checks: its line says so from the start, and "Check Now" brings up the
+// window that says the same, rather than leaving the line empty.
+TEST_F(UpdateSettingsRowsTest, ACopyThatCannotUpdateSaysSoInItsStatusLine) {
+    const std::pair<const char*, std::optional<QString>> feeds[] = {
+        {"no feed", std::nullopt},
+        {"a feed over plain http", QStringLiteral("http://dormio.example/feed.json")},
+    };
+    for (const auto& [what, feed] : feeds) {
+        SCOPED_TRACE(what);
+        QJsonObject info = installedInfo();
+        info.remove("OstrelUpdateFeedURL");
+        if (feed) info.insert("OstrelUpdateFeedURL", *feed);
+        make(info);
+        ASSERT_FALSE(updater->isUpdatable());
+        UpdateSettingsRows rows(*updater);
+        const QString line = "This copy of Dormio isn’t set up to update itself.";
+        EXPECT_EQ(rows.status()->text(), line);
+        rows.checkNow()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(windows->count(), 1);
+        EXPECT_EQ(updater->phase().kind, Kind::idle);
+        EXPECT_EQ(rows.status()->text(), line);
+        if (!feed) picture("cannot-update");
+    }
+}
+
 } // namespace
 } // namespace dormio

@@ -4,6 +4,7 @@
 #include "OstrelKit/Updater/Updater.h"
 #include "OstrelKit/Windows/KitStyle.h"
 #include "OstrelKit/Windows/RelativeDate.h"
+#include "OstrelKit/Windows/UpdateView.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -101,6 +102,8 @@ UpdateSettingsRows::UpdateSettingsRows(Updater& updater, QWidget* parent)
 }
 
 QString UpdateSettingsRows::updateStatus(const Updater& updater) {
+    // Its phase never moves, whatever "Check Now" asks: the line says why instead of staying empty.
+    if (!updater.isUpdatable()) return UpdateView::cannotUpdateText(updater.appName());
     const Updater::Phase& phase = updater.phase();
     switch (phase.kind) {
     case Kind::idle:

@@ -22,7 +22,8 @@ public:
 
     explicit UpdateSettingsRows(Updater& updater, QWidget* parent = nullptr);
 
-    // The status line for the updater's phase; relative dates are read against the updater's clock.
+    // The status line for the updater's phase, or why a copy that cannot update never checks; relative dates
+    // are read against the updater's clock.
     static QString updateStatus(const Updater& updater);
 
     QLabel* version() const { return version_; }

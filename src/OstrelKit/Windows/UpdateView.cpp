@@ -119,8 +119,8 @@ UpdateView::Content UpdateView::content(const Updater& updater) {
     const QString name = updater.appName();
     const QStringList ok{QStringLiteral("OK")};
     if (!updater.isUpdatable())
-        return {QStringLiteral("Updates aren’t available"),
-                "This copy of " + name + " isn’t set up to update itself.", Indicator::none, Note::none, ok};
+        return {QStringLiteral("Updates aren’t available"), cannotUpdateText(name), Indicator::none,
+                Note::none, ok};
     const Updater::Phase& phase = updater.phase();
     switch (phase.kind) {
     case Kind::idle:
@@ -150,6 +150,10 @@ UpdateView::Content UpdateView::content(const Updater& updater) {
         return {QStringLiteral("Update problem"), phase.message, Indicator::none, Note::none, ok};
     }
     return {};
+}
+
+QString UpdateView::cannotUpdateText(const QString& appName) {
+    return "This copy of " + appName + " isn’t set up to update itself.";
 }
 
 QString UpdateView::noteText(Note note, const QString& appName) {

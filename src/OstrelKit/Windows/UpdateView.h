@@ -63,6 +63,8 @@ public:
     static Content content(const Updater& updater);
     // The line under the detail.
     static QString noteText(Note note, const QString& appName);
+    // What a copy that cannot update says of itself.
+    static QString cannotUpdateText(const QString& appName);
 
     // Shows the update window of `updater` through the window host.
     static void show(Updater& updater);
