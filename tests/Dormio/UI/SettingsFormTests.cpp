@@ -6,6 +6,7 @@
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/Headers.h"
 #include "Dormio/UI/Kit/Panel.h"
+#include "Dormio/UI/Kit/Switch.h"
 #include "Dormio/UI/Pages/EnergyLedger.h"
 #include "Dormio/UI/Pages/HourText.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
@@ -13,6 +14,9 @@
 #include "DormioKit/EnergyJson.h"
 #include "FakePlatform.h"
 #include "KitTest.h"
+#include "OstrelKit/Ostrel.h"
+#include "OstrelKit/Updater/Updater.h"
+#include "OstrelKit/Windows/UpdateSettingsRows.h"
 #include "StoreTests.h"
 
 #include <QAbstractItemView>
@@ -23,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace dormio::testing {
 namespace {
@@ -428,6 +433,43 @@ TEST_F(SettingsFormTest, ThePickersAndTabsAreDrawnInTheKitsLook) {
                                Theme::panel.resolve(appearance), 2));
         EXPECT_TRUE(test::near(test::probe(strip, tabs->tabRect(1).right() - 6, chosen.center().y() - 8),
                                test::over(Theme::wash.resolve(appearance), paper), 2));
+    }
+}
+
+// The Updates tab's setting is a switch as the app draws its switches, at the trailing end of its line with
+// its title at the leading end, and a click on it turns automatic updates on and off.
+TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
+    Store& store = makeFakeStore();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(test::nameOf(appearance));
+        const test::AppearanceScope scope(appearance);
+        SettingsWindow window(store, false);
+        window.tabs()->setCurrentIndex(1);
+        window.show();
+        QCheckBox* automatic = window.findChild<UpdateSettingsRows*>()->automatic();
+        const QSize track = Switch::fixedSize;
+        QCoreApplication::processEvents();
+        const qreal right = automatic->width();
+        const qreal middle = automatic->height() / 2.0;
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(on ? "on" : "off");
+            if (automatic->isChecked() != on)
+                QTest::mouseClick(automatic, Qt::LeftButton, {},
+                                  QPoint(int(right) - track.width() / 2, int(middle)));
+            ASSERT_EQ(automatic->isChecked(), on);
+            EXPECT_EQ(Ostrel::updater().automaticallyDownloads(), on);
+            const QColor card = Theme::panel.resolve(appearance);
+            const QImage image = test::render(*automatic, 2, card);
+            // The knob at the end the state names, the track bare at the other.
+            const qreal knob = on ? right - 9 : right - track.width() + 9;
+            const qreal bare = on ? right - track.width() + 6 : right - 6;
+            EXPECT_TRUE(test::near(test::probe(image, knob, middle), QColor(Qt::white), 8)) << "the knob";
+            EXPECT_TRUE(test::near(test::probe(image, bare, middle),
+                                   on ? Theme::indigo.resolve(appearance)
+                                      : test::over(Theme::ruleStrong.resolve(appearance), card),
+                                   3))
+                << "the track";
+        }
     }
 }
 

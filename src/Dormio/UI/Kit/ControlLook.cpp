@@ -3,6 +3,7 @@
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/FocusRing.h"
 #include "Dormio/UI/Kit/Shapes.h"
+#include "Dormio/UI/Kit/Switch.h"
 #include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Kit/Toggle.h"
 #include "Dormio/UI/Kit/ViewSymbols.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -326,35 +328,96 @@ private:
     }
 };
 
-QStyle* lookStyle() {
+// A check box drawn as the app's switch: its title at the leading end of its line and the switch at the
+// trailing end, as a grouped form lays out a setting's row.
+class SwitchLookStyle : public LookStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        switch (metric) {
+        case PM_IndicatorWidth:
+            return Switch::fixedSize.width();
+        case PM_IndicatorHeight:
+            return Switch::fixedSize.height();
+        default:
+            return LookStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        const QRect line = option->rect;
+        const QSize track = Switch::fixedSize;
+        switch (element) {
+        case SE_CheckBoxIndicator:
+            return visualRect(option->direction, line,
+                              QRect(QPoint(line.right() + 1 - track.width(),
+                                           line.top() + (line.height() - track.height()) / 2),
+                                    track));
+        case SE_CheckBoxContents:
+        case SE_CheckBoxFocusRect:
+            return visualRect(option->direction, line,
+                              line.adjusted(0, 0, -(track.width() + int(Toggle::titleGap)), 0));
+        case SE_CheckBoxClickRect: // the whole line, title and switch, as a toggle's
+            return line;
+        default:
+            return LookStyle::subElementRect(element, option, widget);
+        }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorCheckBox)
+            return LookStyle::drawPrimitive(element, option, painter, widget);
+        Switch::paint(*painter, QRectF(option->rect), option->state & State_On ? 1 : 0,
+                      keyboardFocus(option));
+    }
+
+    // The platform's style places a check box's parts itself: they are placed here as laid out above.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_CheckBox || !box) return LookStyle::drawControl(element, option, painter, widget);
+        QStyleOptionButton part = *box;
+        part.rect = subElementRect(SE_CheckBoxIndicator, box, widget);
+        drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+        part.rect = subElementRect(SE_CheckBoxContents, box, widget);
+        drawControl(CE_CheckBoxLabel, &part, painter, widget);
+    }
+};
+
+template <typename Style> QStyle* shared() {
     static QStyle* style = [] {
-        auto* made = new LookStyle;
+        auto* made = new Style;
         made->setParent(qApp);
         return made;
     }();
     return style;
 }
 
+void dress(QWidget* control, QStyle* style, const QFont& font) {
+    control->setStyle(style);
+    control->setAttribute(Qt::WA_Hover);
+    control->setFont(font);
+}
+
 } // namespace
 
 void adopt(QAbstractButton* control) {
-    control->setStyle(lookStyle());
-    control->setAttribute(Qt::WA_Hover);
-    control->setFont(Theme::Typo::body());
+    dress(control, shared<LookStyle>(), Theme::Typo::body());
+}
+
+void adoptAsSwitch(QCheckBox* box) {
+    dress(box, shared<SwitchLookStyle>(), Theme::Typo::body());
 }
 
 void adopt(QComboBox* menu) {
-    menu->setStyle(lookStyle());
-    menu->setAttribute(Qt::WA_Hover);
-    menu->setFont(Theme::Typo::body());
+    dress(menu, shared<LookStyle>(), Theme::Typo::body());
     // The pop-up list's window draws its ground with its own style.
-    if (QWidget* popup = menu->view()->parentWidget()) popup->setStyle(lookStyle());
+    if (QWidget* popup = menu->view()->parentWidget()) popup->setStyle(shared<LookStyle>());
 }
 
 void adopt(QTabBar* tabs) {
-    tabs->setStyle(lookStyle());
-    tabs->setAttribute(Qt::WA_Hover);
-    tabs->setFont(Theme::Typo::control());
+    dress(tabs, shared<LookStyle>(), Theme::Typo::control());
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
 }

@@ -6,6 +6,7 @@
 // assistive technology; only their look is the app's.
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QMessageBox;
 class QTabBar;
@@ -13,6 +14,8 @@ class QTabBar;
 namespace dormio::ControlLook {
 
 void adopt(QAbstractButton* control);
+// The check box as the app's switch, at the trailing end of its line with its title at the leading end.
+void adoptAsSwitch(QCheckBox* box);
 void adopt(QComboBox* menu);
 void adopt(QTabBar* tabs);
 // The box's question in the app's strong body type over its message, then its buttons as the app's buttons,

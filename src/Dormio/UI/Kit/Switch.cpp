@@ -32,21 +32,25 @@ void Switch::nextCheckState() {
     checkStateSet();
 }
 
-void Switch::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void Switch::paint(QPainter& painter, const QRectF& track, qreal on, bool focused) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(0.45);
-    const QRectF track = rect();
     const qreal radius = track.height() / 2;
-    const qreal on = knob_.value();
     Shapes::fill(painter, track, radius, Shapes::mix(Theme::ruleStrong, Theme::indigo, on));
     const qreal side = track.height() - 2 * knobInset;
     const qreal travel = track.width() - side - 2 * knobInset;
-    const QRectF knob(knobInset + travel * on, knobInset, side, side);
+    const QRectF knob(track.left() + knobInset + travel * on, track.top() + knobInset, side, side);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(Theme::white));
     painter.drawEllipse(knob);
-    if (hasFocus()) FocusRing::stroke(painter, track, radius);
+    if (focused) FocusRing::stroke(painter, track, radius);
+    painter.restore();
+}
+
+void Switch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!isEnabled()) painter.setOpacity(0.45);
+    paint(painter, rect(), knob_.value(), hasFocus());
 }
 
 } // namespace dormio

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace dormio {
 
 class Switch : public QAbstractButton {
@@ -17,6 +19,9 @@ public:
     explicit Switch(const QString& name, QWidget* parent = nullptr);
 
     qreal knobProgress() const { return knob_.value(); } // 0 off, 1 on
+    // The pill filling `track`, its knob `on` of the way to the trailing end, with the ring of keyboard
+    // focus round it when `focused`.
+    static void paint(QPainter& painter, const QRectF& track, qreal on, bool focused);
 
     QSize sizeHint() const override { return fixedSize; }
     QSize minimumSizeHint() const override { return fixedSize; }

@@ -84,8 +84,8 @@ QWidget* SettingsWindow::updatesContent() {
     const int padding = int(Theme::Space::l);
     inset->setContentsMargins(padding, padding, padding, padding);
     auto* rows = new UpdateSettingsRows(Ostrel::updater());
-    // The same toggle and button as the General tab's.
-    ControlLook::adopt(rows->automatic());
+    // The app's own switch, as a grouped form's setting shows, and its button.
+    ControlLook::adoptAsSwitch(rows->automatic());
     ControlLook::adopt(rows->checkNow());
     inset->addWidget(rows);
     inset->addStretch(1);
