@@ -40,47 +40,66 @@ TEST_F(MessageBoxTest, EveryBoxSetsItsTextsAndButtonsOnOneEdgeAndNamesTheApp) {
     form.show();
     struct Case {
         const char* what;
+        const char* name;
         std::function<QMessageBox*()> open;
     };
     const Case cases[] = {
-        {"the quit confirmation",
+        {"the quit confirmation", "quit",
          [&] { return confirmQuit(&window, "Music", "Music is keeping your Mac awake.", [] {}); }},
-        {"the energy data's deletion",
+        {"the energy data's deletion", "delete-energy",
          [&] {
              form.deleteEnergy()->click();
              return form.confirmation();
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QMessageBox* box = c.open();
-        ASSERT_NE(box, nullptr);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(box->isVisible());
-        const auto* question = box->findChild<QLabel*>("qt_msgbox_label");
-        const auto* message = box->findChild<QLabel*>("qt_msgbox_informativelabel");
-        ASSERT_TRUE(question && message);
-        ASSERT_EQ(box->buttons().size(), 2);
-        int buttonsLeft = box->width();
-        int buttonsRight = 0;
-        for (const QAbstractButton* button : box->buttons()) {
-            buttonsLeft = std::min(buttonsLeft, leftIn(*box, *button));
-            buttonsRight = std::max(buttonsRight, rightIn(*box, *button));
-        }
-        const int edge = int(Theme::Space::xl);
-        EXPECT_EQ(leftIn(*box, *question), edge);
-        EXPECT_EQ(leftIn(*box, *message), edge);
-        EXPECT_EQ(buttonsLeft, edge) << "the buttons start where the texts do";
-        EXPECT_LE(rightIn(*box, *message), box->width() - edge);
-        EXPECT_LE(buttonsRight, box->width() - edge);
-        // The message reads as a few lines, not a word or two to a line.
-        EXPECT_GE(message->width(), 280);
+    for (const Appearance appearance : {Appearance::light, Appearance::dark})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << test::nameOf(appearance));
+            const test::AppearanceScope scope(appearance);
+            QMessageBox* box = c.open();
+            ASSERT_NE(box, nullptr);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(box->isVisible());
+            const auto* question = box->findChild<QLabel*>("qt_msgbox_label");
+            const auto* message = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+            ASSERT_TRUE(question && message);
+            ASSERT_EQ(box->buttons().size(), 2);
+            int buttonsLeft = box->width();
+            int buttonsRight = 0;
+            for (const QAbstractButton* button : box->buttons()) {
+                buttonsLeft = std::min(buttonsLeft, leftIn(*box, *button));
+                buttonsRight = std::max(buttonsRight, rightIn(*box, *button));
+            }
+            const int edge = int(Theme::Space::xl);
+            EXPECT_EQ(leftIn(*box, *question), edge);
+            EXPECT_EQ(leftIn(*box, *message), edge);
+            EXPECT_EQ(buttonsLeft, edge) << "the buttons start where the texts do";
+            EXPECT_LE(rightIn(*box, *message), box->width() - edge);
+            EXPECT_LE(buttonsRight, box->width() - edge);
+            // The message reads as a few lines, not a word or two to a line.
+            EXPECT_GE(message->width(), 280);
+            // A symbol the box shows stands on the same edge, and nothing lies over anything else.
+            QList<QRect> parts;
+            for (const QWidget* part : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!part->isVisible()) continue;
+                if (part->objectName() == "qt_msgboxex_icon_label") {
+                    EXPECT_EQ(leftIn(*box, *part), edge);
+                }
+                for (const QRect& other : parts)
+                    EXPECT_FALSE(other.intersects(part->geometry())) << part->objectName().toStdString();
+                parts << part->geometry();
+            }
 
-        EXPECT_EQ(box->windowTitle().toStdString(), QGuiApplication::applicationDisplayName().toStdString());
-        EXPECT_FALSE(box->windowTitle().contains(box->text())) << "the question is asked once, in the box";
-        box->reject();
-        QCoreApplication::processEvents();
-    }
+            EXPECT_EQ(box->windowTitle().toStdString(),
+                      QGuiApplication::applicationDisplayName().toStdString());
+            EXPECT_FALSE(box->windowTitle().contains(box->text()))
+                << "the question is asked once, in the box";
+            EXPECT_TRUE(test::writeGallery(
+                box->grab().toImage(),
+                QStringLiteral("message-box-%1-%2").arg(c.name, test::nameOf(appearance))));
+            box->reject();
+            QCoreApplication::processEvents();
+        }
 }
 
 } // namespace

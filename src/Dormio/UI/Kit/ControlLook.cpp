@@ -426,6 +426,7 @@ void adopt(QMessageBox* box) {
     auto* question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     auto* buttons = box->findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
+    auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
     for (QAbstractButton* button : box->buttons()) {
         button->setIcon(QIcon());
         adopt(button);
@@ -436,6 +437,11 @@ void adopt(QMessageBox* box) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(Theme::Space::margins(boxMargin, boxMargin));
     column->setSpacing(int(Theme::Space::xs));
+    // A symbol of the box's own heads the column.
+    if (icon && !icon->pixmap().isNull()) {
+        column->addWidget(icon, 0, Qt::AlignLeft);
+        column->addSpacing(int(Theme::Space::s));
+    }
     if (question) {
         question->setFont(Theme::Typo::bodyStrong());
         column->addWidget(question);

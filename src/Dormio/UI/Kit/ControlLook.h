@@ -18,9 +18,10 @@ void adopt(QAbstractButton* control);
 void adoptAsSwitch(QCheckBox* box);
 void adopt(QComboBox* menu);
 void adopt(QTabBar* tabs);
-// The box's question in the app's strong body type over its message, then its buttons as the app's buttons,
-// the default one filled, none with a stock icon, all on the box's one leading edge; its title bar names the
-// app. Call it once the box has its texts and buttons: Qt lays a box out again when they change.
+// The box's symbol, if it has one, over its question in the app's strong body type, its message and then its
+// buttons as the app's buttons, the default one filled, none with a stock icon, all on the box's one leading
+// edge; its title bar names the app. Call it once the box has its texts and buttons: Qt lays a box out again
+// when they change.
 void adopt(QMessageBox* box);
 
 } // namespace dormio::ControlLook
