@@ -437,7 +437,8 @@ TEST_F(SettingsFormTest, ThePickersAndTabsAreDrawnInTheKitsLook) {
 }
 
 // The Updates tab's setting is a switch as the app draws its switches, at the trailing end of its line with
-// its title at the leading end, and a click on it turns automatic updates on and off.
+// its title at the leading end: a click on it turns automatic updates on and off, and focus reached with
+// Tab rings it.
 TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
     Store& store = makeFakeStore();
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
@@ -446,23 +447,25 @@ TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
         SettingsWindow window(store, false);
         window.tabs()->setCurrentIndex(1);
         window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QCheckBox* automatic = window.findChild<UpdateSettingsRows*>()->automatic();
+        const QColor card = Theme::panel.resolve(appearance);
         const QSize track = Switch::fixedSize;
-        QCoreApplication::processEvents();
-        const qreal right = automatic->width();
+        // The track ends short of the line's end by the room its focus ring takes.
+        const qreal end = automatic->width() - Theme::Space::xxs;
         const qreal middle = automatic->height() / 2.0;
         for (const bool on : {false, true}) {
             SCOPED_TRACE(on ? "on" : "off");
             if (automatic->isChecked() != on)
                 QTest::mouseClick(automatic, Qt::LeftButton, {},
-                                  QPoint(int(right) - track.width() / 2, int(middle)));
+                                  QPoint(int(end) - track.width() / 2, int(middle)));
             ASSERT_EQ(automatic->isChecked(), on);
             EXPECT_EQ(Ostrel::updater().automaticallyDownloads(), on);
-            const QColor card = Theme::panel.resolve(appearance);
             const QImage image = test::render(*automatic, 2, card);
             // The knob at the end the state names, the track bare at the other.
-            const qreal knob = on ? right - 9 : right - track.width() + 9;
-            const qreal bare = on ? right - track.width() + 6 : right - 6;
+            const qreal knob = on ? end - 9 : end - track.width() + 9;
+            const qreal bare = on ? end - track.width() + 6 : end - 6;
             EXPECT_TRUE(test::near(test::probe(image, knob, middle), QColor(Qt::white), 8)) << "the knob";
             EXPECT_TRUE(test::near(test::probe(image, bare, middle),
                                    on ? Theme::indigo.resolve(appearance)
@@ -470,6 +473,13 @@ TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
                                    3))
                 << "the track";
         }
+        // The click left the focus on it without a ring; Tab round to it again shows one.
+        const QPointF ring(end - track.width() - 1.25, middle);
+        EXPECT_EQ(test::probe(test::render(*automatic, 2, card), ring.x(), ring.y()), card);
+        for (int tabs = 0; tabs < 8 && (tabs == 0 || !automatic->hasFocus()); ++tabs)
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        ASSERT_TRUE(automatic->hasFocus());
+        EXPECT_NE(test::probe(test::render(*automatic, 2, card), ring.x(), ring.y()), card) << "the ring";
     }
 }
 

@@ -44,6 +44,9 @@ constexpr qreal tabFrameHeight = 26;
 constexpr qreal tabPadding = 14;
 constexpr qreal cardInset = Theme::Space::xxs;
 
+// Between a switch and the ring of keyboard focus round it, as round a toggle's box.
+constexpr qreal switchRingGap = Theme::Space::xxs;
+
 // A message box: as wide as the About box, its texts and buttons inset alike from its edges.
 constexpr int boxMessageWidth = 312;
 constexpr qreal boxMargin = Theme::Space::xl;
@@ -332,12 +335,18 @@ private:
 // trailing end, as a grouped form lays out a setting's row.
 class SwitchLookStyle : public LookStyle {
 public:
+    // The switch with room round it for the ring of keyboard focus, which would not show on its filled track.
+    static QSize indicator() {
+        const int room = int(2 * switchRingGap);
+        return Switch::fixedSize + QSize(room, room);
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         switch (metric) {
         case PM_IndicatorWidth:
-            return Switch::fixedSize.width();
+            return indicator().width();
         case PM_IndicatorHeight:
-            return Switch::fixedSize.height();
+            return indicator().height();
         default:
             return LookStyle::pixelMetric(metric, option, widget);
         }
@@ -346,17 +355,17 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget) const override {
         const QRect line = option->rect;
-        const QSize track = Switch::fixedSize;
+        const QSize side = indicator();
         switch (element) {
         case SE_CheckBoxIndicator:
             return visualRect(option->direction, line,
-                              QRect(QPoint(line.right() + 1 - track.width(),
-                                           line.top() + (line.height() - track.height()) / 2),
-                                    track));
+                              QRect(QPoint(line.right() + 1 - side.width(),
+                                           line.top() + (line.height() - side.height()) / 2),
+                                    side));
         case SE_CheckBoxContents:
         case SE_CheckBoxFocusRect:
             return visualRect(option->direction, line,
-                              line.adjusted(0, 0, -(track.width() + int(Toggle::titleGap)), 0));
+                              line.adjusted(0, 0, -(side.width() + int(Toggle::titleGap)), 0));
         case SE_CheckBoxClickRect: // the whole line, title and switch, as a toggle's
             return line;
         default:
@@ -368,8 +377,15 @@ public:
                        const QWidget* widget) const override {
         if (element != PE_IndicatorCheckBox)
             return LookStyle::drawPrimitive(element, option, painter, widget);
-        Switch::paint(*painter, QRectF(option->rect), option->state & State_On ? 1 : 0,
-                      keyboardFocus(option));
+        const QRectF frame(option->rect);
+        const QRectF track = frame.adjusted(switchRingGap, switchRingGap, -switchRingGap, -switchRingGap);
+        Switch::paint(*painter, track, option->state & State_On ? 1 : 0, false);
+        if (keyboardFocus(option)) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            FocusRing::stroke(*painter, frame, frame.height() / 2);
+            painter->restore();
+        }
     }
 
     // The platform's style places a check box's parts itself: they are placed here as laid out above.
