@@ -247,8 +247,8 @@ TEST(SystemJournal, AJournalThatGivesNoLogSaysWhyAndWhatToDo) {
     if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
     using File = JournalFolder::File;
     const std::string sentences[] = {
-        "There’s no system journal: journald keeps no log on this machine. Set Storage=persistent in "
-        "journald.conf, then refresh.",
+        "There’s no system journal: journald keeps no log on this machine. Ask an administrator to set "
+        "Storage=persistent in journald.conf, then refresh.",
         "Dormio can’t read the system journal. Ask an administrator to add you to the systemd-journal group, "
         "then log in again.",
         "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.",
