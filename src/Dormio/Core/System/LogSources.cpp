@@ -29,8 +29,7 @@ std::string failureSentence(JournalAccess access) {
         // journald keeps nothing (Storage=none, or none is running, as in most containers). Its settings
         // are the system's, which only an administrator changes.
         return "There’s no system journal: journald keeps no log on this machine. Ask an administrator to "
-               "set "
-               "Storage=persistent in journald.conf, then refresh.";
+               "set Storage=persistent in journald.conf, then refresh.";
     case JournalAccess::unreadable:
         // Debian lets only root and the adm and systemd-journal groups read the journal, and only an
         // administrator adds a user to a group: Dormio itself still needs no admin password.
