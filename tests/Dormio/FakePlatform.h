@@ -177,6 +177,13 @@ public:
     std::optional<bool> blanked() override { return active.load(); }
 };
 
+// A machine that logind says is docked or not, as the test sets it.
+class FakeDock final : public DockSource {
+public:
+    std::atomic<bool> isDocked = false;
+    std::optional<bool> docked() override { return isDocked.load(); }
+};
+
 struct FakePlatform {
     std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>();
     std::shared_ptr<FakeApps> apps = std::make_shared<FakeApps>();
@@ -187,6 +194,7 @@ struct FakePlatform {
     std::shared_ptr<AssertionSource> assertions;
     // None: the holders each live read sees are not recorded, as with a listing that is no machine's own.
     std::shared_ptr<ScreenSaverSource> screenSaver;
+    std::shared_ptr<DockSource> dock;
 
     Platform platform() const {
         return {battery,
@@ -196,7 +204,8 @@ struct FakePlatform {
                 std::make_shared<NoProcesses>(),
                 log ? log : LogSources::powerLog(),
                 assertions ? assertions : LogSources::assertions(),
-                screenSaver};
+                screenSaver,
+                dock};
     }
 };
 

@@ -1,15 +1,16 @@
 #pragma once
 
 // A private D-Bus daemon of the test's own, with the services the app asks about a Linux desktop standing
-// in on it: logind's inhibitor locks, GNOME's session manager with its inhibitors and clients, and the
-// session's screen saver. The app's readers connect to it as they would to the system and session buses,
-// and make the same calls.
+// in on it: logind's inhibitor locks and whether it says the machine is docked, GNOME's session manager
+// with its inhibitors and clients, and the session's screen saver. The app's readers connect to it as they
+// would to the system and session buses, and make the same calls.
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,6 +61,7 @@ public:
         std::optional<std::vector<LogindLock>> logind;               // none: logind is not on the bus
         std::optional<std::vector<SessionInhibitor>> sessionManager; // none: no session manager
         std::optional<bool> screenSaverActive;                       // none: no screen saver
+        std::optional<bool> docked = std::nullopt;                   // logind's; none: not answered
     };
 
     FakeSessionBus() {
@@ -132,6 +134,9 @@ private:
             if (path == QStringLiteral("/org/freedesktop/login1") &&
                 member == QStringLiteral("ListInhibitors") && state.logind)
                 return QVariant::fromValue(QList<LogindLock>(state.logind->begin(), state.logind->end()));
+            if (path == QStringLiteral("/org/freedesktop/login1") && member == QStringLiteral("Get") &&
+                message.arguments().value(1).toString() == QStringLiteral("Docked") && state.docked)
+                return QVariant::fromValue(QDBusVariant(*state.docked));
             if (path == QStringLiteral("/org/gnome/ScreenSaver") && member == QStringLiteral("GetActive") &&
                 state.screenSaverActive)
                 return QVariant(*state.screenSaverActive);

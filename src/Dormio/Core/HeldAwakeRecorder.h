@@ -1,7 +1,8 @@
 #pragma once
 
-// Keeps "holders.json": what each live read on Linux saw keep the machine awake (HeldAwake). It lives on the
-// main thread and is the file's only writer; the log read reads the file as it stands.
+// Keeps "holders.json": what each live read on Linux saw keep the machine awake, of the screen, the dock and
+// the battery (HeldAwake). It lives on the main thread and is the file's only writer; the log read reads the
+// file as it stands.
 
 #include "Dormio/Core/StoredFile.h"
 #include "Dormio/Core/System/HeldAwake.h"
@@ -25,9 +26,10 @@ public:
     const QString& path() const { return path_; }
     const HeldAwake& held() const { return held_; }
 
-    // Adds what a live read saw. The file is written when a holder or a blanked screen is first seen, and
-    // otherwise at most every five minutes while stretches go on, and when the app quits or the recorder
-    // goes.
+    // Adds what a live read saw. The file is written when a stretch begins (a holder, the screen lit or
+    // blanked, a run of reads, the dock, another charge), so that a kill loses at most the read after it,
+    // and otherwise at most every five minutes while stretches go on, and when the app quits or the
+    // recorder goes.
     void record(const Sighting& sighting);
 
     // Writes what is not written yet, and waits until every write handed to the writer is done.

@@ -4,6 +4,7 @@ namespace dormio {
 
 Platform Platform::system() {
     const std::shared_ptr<AssertionSource> assertions = LogSources::assertions();
+    const bool ownLocks = assertions->fromInhibitors();
     return {std::make_shared<SysfsBattery>(),
             std::make_shared<ProcRunningApps>(),
             std::make_shared<AutostartLoginItem>(),
@@ -11,7 +12,8 @@ Platform Platform::system() {
             std::make_shared<ProcEnergyProbe>(),
             LogSources::powerLog(),
             assertions,
-            assertions->fromInhibitors() ? std::make_shared<BusScreenSaver>() : nullptr};
+            ownLocks ? std::make_shared<BusScreenSaver>() : nullptr,
+            ownLocks ? std::make_shared<LogindDock>() : nullptr};
 }
 
 } // namespace dormio

@@ -6,6 +6,7 @@
 
 #include "Dormio/Core/System/BatteryReader.h"
 #include "Dormio/Core/System/DataSources.h"
+#include "Dormio/Core/System/Dock.h"
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "Dormio/Core/System/LogSources.h"
 #include "Dormio/Core/System/LoginItem.h"
@@ -25,9 +26,11 @@ struct Platform {
     std::shared_ptr<EnergyProbe> energy;
     std::shared_ptr<PowerLogSource> log;
     std::shared_ptr<AssertionSource> assertions;
-    // Where the listing is this machine's own inhibitor locks, the session's screen saver, and the holders
-    // each live read sees are recorded for the log (HeldAwake); none otherwise.
+    // Where the listing is this machine's own inhibitor locks, the session's screen saver, and what each
+    // live read sees is recorded for the log (HeldAwake); none otherwise.
     std::shared_ptr<ScreenSaverSource> screenSaver = {};
+    // Whether logind says the machine is docked, read with the live holders where they are recorded.
+    std::shared_ptr<DockSource> dock = {};
     // Whether the desktop has a tray for the moon, as the application learns it.
     std::shared_ptr<PanelTray> tray = std::make_shared<PanelTray>();
 
@@ -38,7 +41,8 @@ struct Platform {
     }
 
     // The Linux layers: /sys/class/power_supply, /proc with the installed entries, the autostart entry,
-    // SIGTERM, the log and listing that LogSources picks, and the session's screen saver with logind's locks.
+    // SIGTERM, the log and listing that LogSources picks, and the session's screen saver and logind's dock
+    // with logind's locks.
     static Platform system();
 };
 

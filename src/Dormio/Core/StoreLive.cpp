@@ -20,18 +20,20 @@ struct LiveRead {
     std::optional<BatteryInfo> battery;
     std::shared_ptr<const RunningAppsSnapshot> running;
     std::optional<bool> blanked = std::nullopt;
+    std::optional<bool> docked = std::nullopt;
 };
 
 namespace {
 
 constexpr std::size_t keptAwakeRowLimit = 8;
 
-// What a live read saw keep the machine awake: each holder by its executable's file name, the name its app
-// is found by again, where the process is still there to say it.
-Sighting sighting(Date at, const std::vector<LiveRow>& rows, const RunningAppsSnapshot& running,
-                  std::optional<bool> blanked) {
-    Sighting seen{int64_t(at.unix()), {}, blanked};
-    for (const LiveRow& row : rows) {
+// What a live read saw: each holder that kept the machine awake by its executable's file name, the name its
+// app is found by again, where the process is still there to say it; the screen, the dock and the battery.
+Sighting sighting(Date at, const LiveRead& read) {
+    Sighting seen{int64_t(at.unix()), {}, read.blanked, read.docked};
+    if (read.battery) seen.charge = SeenCharge{read.battery->percent, read.battery->onAC};
+    const RunningAppsSnapshot& running = *read.running;
+    for (const LiveRow& row : read.rows) {
         if (!row.assertion.isNoteworthy()) continue;
         const int32_t owner = row.assertion.ownerPID();
         QString executable = running.executables.value(owner);
@@ -62,23 +64,21 @@ void Store::refreshNow() {
         watcher->deleteLater();
         finishLiveRead(number, watcher->future().takeResult());
     });
-    watcher->setFuture(
-        QtConcurrent::run(&Background::pool(),
-                          [assertions = platform_.assertions, battery = platform_.battery,
-                           apps = platform_.apps, screenSaver = platform_.screenSaver, now = currentDate()] {
-                              return readLive(*assertions, *battery, *apps, screenSaver.get(), now);
-                          }));
+    watcher->setFuture(QtConcurrent::run(&Background::pool(), [platform = platform_, now = currentDate()] {
+        return readLive(platform, now);
+    }));
 }
 
-LiveRead Store::readLive(AssertionSource& source, BatterySource& battery, RunningAppsSource& apps,
-                         ScreenSaverSource* screenSaver, Date now) {
-    std::vector<LiveAssertion> assertions = source.read(now);
-    LiveRead read{{}, battery.read(), apps.snapshot(), screenSaver ? screenSaver->blanked() : std::nullopt};
+LiveRead Store::readLive(const Platform& platform, Date now) {
+    std::vector<LiveAssertion> assertions = platform.assertions->read(now);
+    LiveRead read{{}, platform.battery->read(), platform.apps->snapshot()};
+    if (platform.screenSaver) read.blanked = platform.screenSaver->blanked();
+    if (platform.dock) read.docked = platform.dock->docked();
     read.rows.reserve(assertions.size());
     for (LiveAssertion& assertion : assertions) {
         const int32_t owner = assertion.ownerPID();
         AppIdentity identity = AppLookup::identity(*read.running, owner, assertion.process);
-        read.rows.push_back(LiveRow{std::move(assertion), std::move(identity), apps.stamp(owner)});
+        read.rows.push_back(LiveRow{std::move(assertion), std::move(identity), platform.apps->stamp(owner)});
     }
     return read;
 }
@@ -86,9 +86,9 @@ LiveRead Store::readLive(AssertionSource& source, BatterySource& battery, Runnin
 void Store::finishLiveRead(uint64_t number, LiveRead read) {
     if (number < liveReadApplied_) return;
     liveReadApplied_ = number;
-    // On Linux the journal keeps no history of holders: what this read saw is kept for the log.
-    if (platform_.screenSaver)
-        heldAwake_->record(sighting(currentDate(), read.rows, *read.running, read.blanked));
+    // On Linux the journal keeps no history of holders, the screen or the battery between UPower's
+    // readings: what this read saw is kept for the log.
+    if (platform_.screenSaver) heldAwake_->record(sighting(currentDate(), read));
     running_ = std::move(read.running);
     setLive(std::move(read.rows));
     setBattery(std::move(read.battery));

@@ -24,6 +24,11 @@ void PrintTo(const SeenSpan& span, std::ostream* out) {
     *out << span.first << "–" << span.last;
 }
 
+void PrintTo(const SeenCharge& charge, std::ostream* out) {
+    *out << charge.percent << "% " << (charge.onAC ? "AC " : "battery ") << charge.first << "–"
+         << charge.last;
+}
+
 namespace testing {
 namespace {
 
@@ -40,26 +45,34 @@ SeenHold holder(const char* process, int32_t pid, int64_t first = 0, int64_t las
 
 TEST(HeldAwake, EachStretchRunsFromTheFirstReadThatSawItToTheLast) {
     const SeenHold transmission = holder("transmission-gtk", 4242), deja = holder("deja-dup", 3100);
+    const std::optional<bool> lit = false, blank = true, unknown = std::nullopt;
+    const SeenCharge full{100, true}, unplugged{100, false}, down{99, false};
     struct Read {
         int64_t at;
         std::vector<SeenHold> holds;
-        bool blanked;
+        std::optional<bool> blanked;
+        bool docked;
+        std::optional<SeenCharge> charge;
         bool began;
     };
     HeldAwake held;
     std::optional<int64_t> previous;
     for (const Read& read : {
-             Read{t0, {transmission}, false, true},
-             Read{t0 + 30, {transmission}, true, true},
-             Read{t0 + 60, {transmission, deja}, true, true},
-             Read{t0 + 90, {deja}, true, false},
+             Read{t0, {transmission}, lit, true, full, true},
+             Read{t0 + 30, {transmission}, blank, true, full, true},
+             Read{t0 + 60, {transmission, deja}, blank, false, unplugged, true},
+             Read{t0 + 90, {deja}, blank, false, unplugged, false},
              // Not listed by the read before: a new stretch, and so for the screen lit in between.
-             Read{t0 + 120, {transmission}, false, true},
+             Read{t0 + 120, {transmission}, lit, false, down, true},
+             // A screen saver that does not answer and a battery gone tell nothing, and end nothing.
+             Read{t0 + 150, {}, unknown, false, std::nullopt, false},
+             Read{t0 + 180, {}, lit, false, down, true},
              // Nothing seen for more than 90 seconds (asleep, or the app not running): new stretches.
-             Read{t0 + 400, {transmission}, true, true},
+             Read{t0 + 400, {transmission}, blank, true, down, true},
          }) {
         SCOPED_TRACE(read.at - t0);
-        EXPECT_EQ(held.record({read.at, read.holds, read.blanked}, previous), read.began);
+        EXPECT_EQ(held.record({read.at, read.holds, read.blanked, read.docked, read.charge}, previous),
+                  read.began);
         previous = read.at;
     }
     EXPECT_EQ(held.holds, (std::vector<SeenHold>{holder("transmission-gtk", 4242, t0, t0 + 60),
@@ -67,13 +80,27 @@ TEST(HeldAwake, EachStretchRunsFromTheFirstReadThatSawItToTheLast) {
                                                  holder("transmission-gtk", 4242, t0 + 120, t0 + 120),
                                                  holder("transmission-gtk", 4242, t0 + 400, t0 + 400)}));
     EXPECT_EQ(held.blanked, (std::vector<SeenSpan>{{t0 + 30, t0 + 90}, {t0 + 400, t0 + 400}}));
+    EXPECT_EQ(held.lit, (std::vector<SeenSpan>{{t0, t0}, {t0 + 120, t0 + 120}, {t0 + 180, t0 + 180}}));
+    EXPECT_EQ(held.watched, (std::vector<SeenSpan>{{t0, t0 + 180}, {t0 + 400, t0 + 400}}));
+    EXPECT_EQ(held.docked, (std::vector<SeenSpan>{{t0, t0 + 30}, {t0 + 400, t0 + 400}}));
+    EXPECT_EQ(held.charges, (std::vector<SeenCharge>{{100, true, t0, t0 + 30},
+                                                     {100, false, t0 + 60, t0 + 90},
+                                                     {99, false, t0 + 120, t0 + 120},
+                                                     {99, false, t0 + 180, t0 + 180},
+                                                     {99, false, t0 + 400, t0 + 400}}));
 
     // Sixty days on, what was last seen before then is forgotten.
-    held.record({t0 + 400 + HeldAwake::keptSeconds, {}, false}, std::nullopt);
+    held.record({t0 + 400 + HeldAwake::keptSeconds, {}, std::nullopt}, std::nullopt);
     EXPECT_EQ(held.holds, (std::vector<SeenHold>{holder("transmission-gtk", 4242, t0 + 400, t0 + 400)}));
-    held.record({t0 + 401 + HeldAwake::keptSeconds, {}, false}, std::nullopt);
+    EXPECT_EQ(held.charges, (std::vector<SeenCharge>{{99, false, t0 + 400, t0 + 400}}));
+    held.record({t0 + 401 + HeldAwake::keptSeconds, {}, std::nullopt}, std::nullopt);
     EXPECT_TRUE(held.holds.empty());
     EXPECT_TRUE(held.blanked.empty());
+    EXPECT_TRUE(held.lit.empty());
+    EXPECT_TRUE(held.docked.empty());
+    EXPECT_TRUE(held.charges.empty());
+    const int64_t later = t0 + 400 + HeldAwake::keptSeconds;
+    EXPECT_EQ(held.watched, (std::vector<SeenSpan>{{later, later}, {later + 1, later + 1}}));
 }
 
 TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
@@ -82,7 +109,22 @@ TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
         holder("transmission-gtk", 4242, t0, t0 + 60),
         {0, "org.gnome.Nautilus", "PreventUserIdleSystemSleep", "Copying \"Film\" (2 GB) ", t0 + 5, t0 + 35}};
     held.blanked = {{t0 + 30, t0 + 90}};
+    held.lit = {{t0, t0 + 29}};
+    held.watched = {{t0, t0 + 90}};
+    held.docked = {{t0, t0 + 60}};
+    held.charges = {{100, true, t0, t0 + 60}, {0, false, t0 + 90, t0 + 90}};
     EXPECT_EQ(HeldAwake::decode(held.encode()), held);
+
+    // A file of the app before it kept the screen lit, the reads, the dock and the battery.
+    HeldAwake older;
+    older.holds = {holder("transmission-gtk", 4242, t0, t0 + 60)};
+    older.blanked = {{t0 + 30, t0 + 90}};
+    EXPECT_EQ(
+        HeldAwake::decode("{\"holds\":[{\"pid\":4242,\"process\":\"transmission-gtk\",\"type\":"
+                          "\"PreventSystemSleep\",\"name\":\"Downloading\",\"first\":1710190000,"
+                          "\"last\":1710190060}],\"blanked\":[{\"first\":1710190030,\"last\":1710190090}]}"),
+        older);
+
     for (const char* damaged : {
              "",
              "[]",
@@ -96,6 +138,12 @@ TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
              "\"blanked\":[]}",
              "{\"holds\":[{\"pid\":1,\"process\":\"a\",\"type\":\"b\",\"first\":1,\"last\":2}],\"blanked\":[]"
              "}",
+             "{\"holds\":[],\"blanked\":[],\"lit\":{}}",
+             "{\"holds\":[],\"blanked\":[],\"watched\":[{\"first\":2}]}",
+             "{\"holds\":[],\"blanked\":[],\"docked\":[null]}",
+             "{\"holds\":[],\"blanked\":[],\"charges\":[{\"percent\":101,\"onAC\":true,\"first\":1,\"last\":"
+             "2}]}",
+             "{\"holds\":[],\"blanked\":[],\"charges\":[{\"percent\":80,\"onAC\":1,\"first\":1,\"last\":2}]}",
          }) {
         SCOPED_TRACE(damaged);
         EXPECT_EQ(HeldAwake::decode(damaged), std::nullopt);
@@ -114,7 +162,12 @@ protected:
         machine.apps->run(
             userApp(4242, QStringLiteral("Transmission"), QStringLiteral("/usr/bin/transmission-gtk")));
         screenSaver->active = true;
-        if (recorded) machine.screenSaver = screenSaver;
+        dock->isDocked = true;
+        machine.battery->info = BatteryInfo{.percent = 100, .onAC = true};
+        if (recorded) {
+            machine.screenSaver = screenSaver;
+            machine.dock = dock;
+        }
         return makeStore(machine.platform());
     }
 
@@ -127,10 +180,11 @@ protected:
     FakePlatform machine;
     std::shared_ptr<FakeAssertions> assertions = std::make_shared<FakeAssertions>();
     std::shared_ptr<FakeScreenSaver> screenSaver = std::make_shared<FakeScreenSaver>();
+    std::shared_ptr<FakeDock> dock = std::make_shared<FakeDock>();
 };
 
 // Three reads half a minute apart: one holder (the screen keeper is none), held for the minute the reads saw,
-// by the name of its program, and the screen blanked as long.
+// by the name of its program; the screen blanked, the machine docked and on the charger as long.
 TEST_F(HeldAwakeRecorderTest, EveryLiveReadIsRecordedByTheHoldersProgram) {
     FixedClock clock(Date::fromUnix(double(t0)));
     downloading();
@@ -143,6 +197,46 @@ TEST_F(HeldAwakeRecorderTest, EveryLiveReadIsRecordedByTheHoldersProgram) {
     EXPECT_EQ(held.holds, (std::vector<SeenHold>{
                               {4242, "transmission-gtk", "PreventSystemSleep", "Downloading", t0, t0 + 60}}));
     EXPECT_EQ(held.blanked, (std::vector<SeenSpan>{{t0, t0 + 60}}));
+    EXPECT_TRUE(held.lit.empty());
+    EXPECT_EQ(held.watched, (std::vector<SeenSpan>{{t0, t0 + 60}}));
+    EXPECT_EQ(held.docked, (std::vector<SeenSpan>{{t0, t0 + 60}}));
+    EXPECT_EQ(held.charges, (std::vector<SeenCharge>{{100, true, t0, t0 + 60}}));
+}
+
+// What a read sees first is on disk as soon as it is seen, not at the next write five minutes on or at quit:
+// a kill then loses at most the read after it.
+TEST_F(HeldAwakeRecorderTest, WhatAReadSeesFirstIsOnDiskAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const HeldAwake&)> written;
+    };
+    const Case cases[] = {
+        {"a second holder",
+         [this] {
+             assertions->answer({{4242, "Transmission", "PreventSystemSleep", "Downloading"},
+                                 {3100, "deja-dup", "PreventSystemSleep", "Backing up"}});
+         },
+         [](const HeldAwake& held) { return held.holds.size() == 2; }},
+        {"the screen lit", [this] { screenSaver->active = false; },
+         [](const HeldAwake& held) { return held.lit.size() == 1; }},
+        {"the charger unplugged",
+         [this] { machine.battery->info = BatteryInfo{.percent = 100, .onAC = false}; },
+         [](const HeldAwake& held) { return held.charges.size() == 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.reset();
+        QFile::remove(heldAwakePath());
+        FixedClock clock(Date::fromUnix(double(t0)));
+        downloading();
+        readLiveOnce();
+        ASSERT_TRUE(waitUntil([&] { return HeldAwake::read(heldAwakePath()).holds.size() == 1; }));
+        clock.step(std::chrono::seconds(30));
+        c.change();
+        readLiveOnce();
+        EXPECT_TRUE(waitUntil([&] { return c.written(HeldAwake::read(heldAwakePath())); }));
+    }
 }
 
 // A listing that is not this machine's own (a fixture) records nothing.

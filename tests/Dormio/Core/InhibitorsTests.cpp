@@ -1,3 +1,4 @@
+#include "Dormio/Core/System/Dock.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/Inhibitors.h"
 #include "Dormio/Core/System/ScreenSaver.h"
@@ -195,17 +196,21 @@ TEST_F(WrappedLock, IsNamedByItsWhoInRightNowAndInTheRecordOfHolders) {
     EXPECT_EQ(recorded, expectedRecorded);
 }
 
-TEST(BusScreenSaver, SaysWhetherTheSessionHasBlankedTheScreen) {
+// The screen saver's blanking on the session bus, and logind's word on the dock on the system bus, each none
+// where nothing answers.
+TEST(BusScreenSaver, SaysWhetherTheSessionHasBlankedTheScreenAndLogindWhetherItIsDocked) {
     using testing::FakeSessionBus;
     FakeSessionBus bus;
     if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
-    for (const std::optional<bool> active :
+    for (const std::optional<bool> said :
          {std::optional(true), std::optional(false), std::optional<bool>()}) {
-        SCOPED_TRACE(active ? (*active ? "blanked" : "lit") : "no screen saver");
-        bus.answer({std::nullopt, std::nullopt, active});
-        EXPECT_EQ(BusScreenSaver(bus.connection()).blanked(), active);
+        SCOPED_TRACE(said ? (*said ? "blanked, docked" : "lit, not docked") : "nothing answers");
+        bus.answer({std::nullopt, std::nullopt, said, said});
+        EXPECT_EQ(BusScreenSaver(bus.connection()).blanked(), said);
+        EXPECT_EQ(LogindDock(bus.connection()).docked(), said);
     }
     EXPECT_EQ(BusScreenSaver(QDBusConnection(QStringLiteral("none"))).blanked(), std::nullopt);
+    EXPECT_EQ(LogindDock(QDBusConnection(QStringLiteral("none"))).docked(), std::nullopt);
 }
 
 TEST(WakeAlarms, TheClocksThatHaveAnAlarmSet) {

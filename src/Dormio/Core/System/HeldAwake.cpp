@@ -20,8 +20,8 @@ QJsonValue number(int64_t value) {
     return QJsonValue(double(value));
 }
 
-// A whole number of seconds, as JSON holds it exactly (within 2^53).
-std::optional<int64_t> seconds(const QJsonValue& value) {
+// A whole number, as JSON holds it exactly (within 2^53).
+std::optional<int64_t> whole(const QJsonValue& value) {
     if (!value.isDouble()) return std::nullopt;
     const double n = value.toDouble();
     if (!(std::abs(n) <= 0x1p53) || std::floor(n) != n) return std::nullopt;
@@ -33,11 +33,75 @@ std::optional<std::string> text(const QJsonValue& value) {
     return value.toString().toStdString();
 }
 
-std::optional<SeenSpan> span(const QJsonObject& object) {
-    const auto first = seconds(object.value(QStringLiteral("first")));
-    const auto last = seconds(object.value(QStringLiteral("last")));
-    if (!first || !last || *last < *first) return std::nullopt;
+std::optional<SeenSpan> span(const QJsonValue& value) {
+    const QJsonObject object = value.toObject();
+    const auto first = whole(object.value(QStringLiteral("first")));
+    const auto last = whole(object.value(QStringLiteral("last")));
+    if (!value.isObject() || !first || !last || *last < *first) return std::nullopt;
     return SeenSpan{*first, *last};
+}
+
+std::optional<SeenHold> hold(const QJsonValue& value) {
+    const QJsonObject object = value.toObject();
+    const auto pid = whole(object.value(QStringLiteral("pid")));
+    const auto process = text(object.value(QStringLiteral("process")));
+    const auto type = text(object.value(QStringLiteral("type")));
+    const auto name = text(object.value(QStringLiteral("name")));
+    const auto stretch = span(value);
+    if (!pid || *pid < INT32_MIN || *pid > INT32_MAX || !process || !type || !name || !stretch)
+        return std::nullopt;
+    return SeenHold{int32_t(*pid), *process, *type, *name, stretch->first, stretch->last};
+}
+
+std::optional<SeenCharge> charge(const QJsonValue& value) {
+    const auto percent = whole(value.toObject().value(QStringLiteral("percent")));
+    const QJsonValue onAC = value.toObject().value(QStringLiteral("onAC"));
+    const auto stretch = span(value);
+    if (!percent || *percent < 0 || *percent > 100 || !onAC.isBool() || !stretch) return std::nullopt;
+    return SeenCharge{*percent, onAC.toBool(), stretch->first, stretch->last};
+}
+
+QJsonObject spanObject(const SeenSpan& span) {
+    return {{QStringLiteral("first"), number(span.first)}, {QStringLiteral("last"), number(span.last)}};
+}
+
+QJsonObject holdObject(const SeenHold& hold) {
+    return {{QStringLiteral("pid"), hold.pid},
+            {QStringLiteral("process"), QString::fromStdString(hold.process)},
+            {QStringLiteral("type"), QString::fromStdString(hold.type)},
+            {QStringLiteral("name"), QString::fromStdString(hold.name)},
+            {QStringLiteral("first"), number(hold.first)},
+            {QStringLiteral("last"), number(hold.last)}};
+}
+
+QJsonObject chargeObject(const SeenCharge& charge) {
+    return {{QStringLiteral("percent"), number(charge.percent)},
+            {QStringLiteral("onAC"), charge.onAC},
+            {QStringLiteral("first"), number(charge.first)},
+            {QStringLiteral("last"), number(charge.last)}};
+}
+
+template <typename Item, typename Write> QJsonArray list(const std::vector<Item>& items, Write write) {
+    QJsonArray array;
+    for (const Item& item : items)
+        array.append(write(item));
+    return array;
+}
+
+// The items of the list `key` of the file, each read by `read`; an absent list holds none, when it may be
+// absent. False when the list or one of its items is not what it must be.
+template <typename Item, typename Read>
+bool readList(const QJsonObject& file, const char* key, bool mayBeAbsent, std::vector<Item>& items,
+              Read read) {
+    const QJsonValue value = file.value(QLatin1String(key));
+    if (value.isUndefined() && mayBeAbsent) return true;
+    if (!value.isArray()) return false;
+    for (const QJsonValue& element : value.toArray()) {
+        std::optional<Item> item = read(element);
+        if (!item) return false;
+        items.push_back(std::move(*item));
+    }
+    return true;
 }
 
 } // namespace
@@ -60,32 +124,41 @@ bool HeldAwake::record(const Sighting& sighting, std::optional<int64_t> previous
         holds.push_back(std::move(hold));
         began = true;
     }
-    if (sighting.blanked == true) {
-        if (!blanked.empty() && goesOn(blanked.back().last)) {
-            blanked.back().last = at;
+    const auto seenAgain = [&](std::vector<SeenSpan>& spans) {
+        if (!spans.empty() && goesOn(spans.back().last)) {
+            spans.back().last = at;
         } else {
-            blanked.push_back({at, at});
+            spans.push_back({at, at});
+            began = true;
+        }
+    };
+    seenAgain(watched);
+    if (sighting.blanked) seenAgain(*sighting.blanked ? blanked : lit);
+    if (sighting.docked == true) seenAgain(docked);
+    if (const auto& seen = sighting.charge) {
+        SeenCharge* last = charges.empty() ? nullptr : &charges.back();
+        if (last && goesOn(last->last) && last->percent == seen->percent && last->onAC == seen->onAC) {
+            last->last = at;
+        } else {
+            charges.push_back({seen->percent, seen->onAC, at, at});
             began = true;
         }
     }
-    std::erase_if(holds, [&](const SeenHold& hold) { return hold.last < at - keptSeconds; });
-    std::erase_if(blanked, [&](const SeenSpan& span) { return span.last < at - keptSeconds; });
+    const int64_t kept = at - keptSeconds;
+    std::erase_if(holds, [&](const SeenHold& hold) { return hold.last < kept; });
+    for (std::vector<SeenSpan>* spans : {&blanked, &lit, &watched, &docked})
+        std::erase_if(*spans, [&](const SeenSpan& span) { return span.last < kept; });
+    std::erase_if(charges, [&](const SeenCharge& charge) { return charge.last < kept; });
     return began;
 }
 
 std::string HeldAwake::encode() const {
-    QJsonArray holdList, blankList;
-    for (const SeenHold& hold : holds)
-        holdList.append(QJsonObject{{QStringLiteral("pid"), hold.pid},
-                                    {QStringLiteral("process"), QString::fromStdString(hold.process)},
-                                    {QStringLiteral("type"), QString::fromStdString(hold.type)},
-                                    {QStringLiteral("name"), QString::fromStdString(hold.name)},
-                                    {QStringLiteral("first"), number(hold.first)},
-                                    {QStringLiteral("last"), number(hold.last)}});
-    for (const SeenSpan& span : blanked)
-        blankList.append(QJsonObject{{QStringLiteral("first"), number(span.first)},
-                                     {QStringLiteral("last"), number(span.last)}});
-    const QJsonObject file{{QStringLiteral("holds"), holdList}, {QStringLiteral("blanked"), blankList}};
+    const QJsonObject file{{QStringLiteral("holds"), list(holds, holdObject)},
+                           {QStringLiteral("blanked"), list(blanked, spanObject)},
+                           {QStringLiteral("lit"), list(lit, spanObject)},
+                           {QStringLiteral("watched"), list(watched, spanObject)},
+                           {QStringLiteral("docked"), list(docked, spanObject)},
+                           {QStringLiteral("charges"), list(charges, chargeObject)}};
     return QJsonDocument(file).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -94,27 +167,16 @@ std::optional<HeldAwake> HeldAwake::decode(std::string_view bytes) {
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-    const QJsonValue holdList = document.object().value(QStringLiteral("holds"));
-    const QJsonValue blankList = document.object().value(QStringLiteral("blanked"));
-    if (!holdList.isArray() || !blankList.isArray()) return std::nullopt;
+    const QJsonObject file = document.object();
     HeldAwake held;
-    for (const QJsonValue& value : holdList.toArray()) {
-        const QJsonObject object = value.toObject();
-        const auto pid = seconds(object.value(QStringLiteral("pid")));
-        const auto process = text(object.value(QStringLiteral("process")));
-        const auto type = text(object.value(QStringLiteral("type")));
-        const auto name = text(object.value(QStringLiteral("name")));
-        const auto stretch = span(object);
-        if (!value.isObject() || !pid || *pid < INT32_MIN || *pid > INT32_MAX || !process || !type || !name ||
-            !stretch)
-            return std::nullopt;
-        held.holds.push_back({int32_t(*pid), *process, *type, *name, stretch->first, stretch->last});
-    }
-    for (const QJsonValue& value : blankList.toArray()) {
-        const auto stretch = span(value.toObject());
-        if (!value.isObject() || !stretch) return std::nullopt;
-        held.blanked.push_back(*stretch);
-    }
+    // The holders and the blanked screen were all a file held before it kept the rest.
+    const bool complete = readList(file, "holds", false, held.holds, hold) &&
+                          readList(file, "blanked", false, held.blanked, span) &&
+                          readList(file, "lit", true, held.lit, span) &&
+                          readList(file, "watched", true, held.watched, span) &&
+                          readList(file, "docked", true, held.docked, span) &&
+                          readList(file, "charges", true, held.charges, charge);
+    if (!complete) return std::nullopt;
     return held;
 }
 

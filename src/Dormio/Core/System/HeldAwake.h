@@ -1,10 +1,12 @@
 #pragma once
 
-// What kept the machine awake on Linux, as the app's own live reads saw it: the journal keeps no history of
-// logind's inhibitor locks, so the 30-second read of the live holders is recorded instead, each
-// sleep-blocking holder from the first read that listed it to the last, and each stretch the session's
-// screen saver had the screen blanked. Only what a read saw is claimed: time the app was not running, or
-// the machine asleep, is in no stretch. Kept for 60 days in "holders.json" in the support folder.
+// What the machine was doing on Linux, as the app's own live reads saw it: the journal keeps no history of
+// logind's inhibitor locks, of the screen or of the battery between UPower's readings, so the 30-second
+// read of them is recorded instead: each sleep-blocking holder from the first read that listed it to the
+// last, each stretch the session's screen saver had the screen lit or blanked, the stretches the app was
+// reading at all, those logind said the machine was docked, and the charge and power source the battery
+// read gave. Only what a read saw is claimed: time the app was not running, or the machine asleep, is in no
+// stretch. Kept for 60 days in "holders.json" in the support folder.
 
 #include <QByteArray>
 #include <QString>
@@ -34,30 +36,48 @@ struct SeenSpan {
     bool operator==(const SeenSpan&) const = default;
 };
 
-// What one live read saw, at `at` (seconds since 1970): the sleep-blocking holders (their `first` and `last`
-// are not read), and whether the screen was blanked, none where that could not be told.
+// The battery's charge and the power source, as the battery read gave them.
+struct SeenCharge {
+    int64_t percent = 0; // whole percent
+    bool onAC = false;   // the machine ran on the charger
+    int64_t first = 0;   // seconds since 1970
+    int64_t last = 0;
+
+    bool operator==(const SeenCharge&) const = default;
+};
+
+// What one live read saw, at `at` (seconds since 1970): the sleep-blocking holders, whether the screen was
+// blanked, whether logind said the machine was docked, and the battery (none where that could not be
+// told; the `first` and `last` of the holders and the charge are not read).
 struct Sighting {
     int64_t at = 0;
     std::vector<SeenHold> holds;
     std::optional<bool> blanked;
+    std::optional<bool> docked = std::nullopt;
+    std::optional<SeenCharge> charge = std::nullopt;
 };
 
 struct HeldAwake {
     static constexpr const char* fileName = "holders.json";
     static constexpr int64_t keptSeconds = 60 * 86400;
-    // A holder or a blanked screen goes on from the read before only when that read came this soon before
-    // (reads come every 30 seconds); after a longer gap (the app not running, the machine asleep) a new
-    // stretch begins, and the old one ends where it was last seen.
+    // A stretch goes on from the read before only when that read came this soon before (reads come every
+    // 30 seconds); after a longer gap (the app not running, the machine asleep) a new stretch begins, and
+    // the old one ends where it was last seen.
     static constexpr int64_t gapSeconds = 90;
 
     std::vector<SeenHold> holds; // in the order they were first seen
     std::vector<SeenSpan> blanked;
+    std::vector<SeenSpan> lit;
+    std::vector<SeenSpan> watched; // every read, whatever it could tell
+    std::vector<SeenSpan> docked;
+    std::vector<SeenCharge> charges;
 
     // Adds what a read saw, after the read at `previous` in this run of the app (none for its first), and
     // forgets what was last seen 60 days before it. Whether a stretch began.
     bool record(const Sighting& sighting, std::optional<int64_t> previous);
 
-    // The file's text, and the contents of one; none when the text is not such a file.
+    // The file's text, and the contents of one; none when the text is not such a file. A file without the
+    // stretches of the screen lit, the reads, the dock and the battery holds none of them.
     std::string encode() const;
     static std::optional<HeldAwake> decode(std::string_view text);
     // The file at `path`; a missing or damaged file holds nothing.
