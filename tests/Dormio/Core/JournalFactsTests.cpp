@@ -308,7 +308,8 @@ TEST(PowerLogWriterRules, APciWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
     }
 }
 
-// A boot whose beginning the journal lost counts from its first entry there, awake, with no start-up.
+// A boot whose beginning the journal lost counts from its first entry there, awake, with no start-up. Nobody
+// saw the screen of either, and each says so.
 TEST(PowerLogWriterRules, AStartUpIsWrittenOnlyWhenTheJournalHoldsTheBootsBeginning) {
     Journal journal;
     journal.read.bootStarts = {{int64_t(night * 1e6), int64_t(2e6), "b1", "kernel", "Linux version 6.1.0"},
@@ -316,9 +317,9 @@ TEST(PowerLogWriterRules, AStartUpIsWrittenOnlyWhenTheJournalHoldsTheBootsBeginn
     const PowerLog log = journal.log();
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[0].kind, PowerEventKind::boot);
-    EXPECT_EQ(log.events[0].raw, "Start [Linux version 6.1.0]");
+    EXPECT_EQ(log.events[0].raw, "Start [Linux version 6.1.0 · Dormio wasn’t running to see the screen]");
     EXPECT_EQ(log.events[1].kind, PowerEventKind::wake);
-    EXPECT_EQ(log.events[1].raw, "Awake [rotated]");
+    EXPECT_EQ(log.events[1].raw, "Awake [rotated · Dormio wasn’t running to see the screen]");
 }
 
 // A line that only says the machine is still awake, with its charge, never stands where a night begins: a
@@ -343,7 +344,7 @@ TEST(PowerLogWriterRules, AStillAwakeLineNeverStandsInTheSecondsBeforeAWholeHour
         log, NightWindow{23, 7}, Date::fromUnix(double(eleven + 10 * 3600)), Calendar("UTC"));
     ASSERT_EQ(nights.size(), 1u);
     ASSERT_FALSE(nights[0].events.empty());
-    EXPECT_EQ(nights[0].events[0].label, "You were still using your Mac");
+    EXPECT_EQ(nights[0].events[0].label, "Awake, screen off");
     EXPECT_EQ(nights[0].events[0].scheduledBy, std::nullopt);
     EXPECT_EQ(nights[0].battery.front(), (BatteryPoint{Date::fromUnix(double(eleven)), 90}));
 }

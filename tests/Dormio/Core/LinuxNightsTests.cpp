@@ -1,158 +1,14 @@
 // Nights a Linux user lives through, written as the journal's writers log them, turned into real journal
 // files, read by the app's own reader with UPower's history beside them, and built into nights by the model.
 
-#include "Dormio/Core/System/LinuxPower.h"
-#include "Dormio/Core/System/SystemJournal.h"
-#include "DormioKit/Calendar.h"
 #include "DormioKit/Fmt.h"
-#include "DormioKit/NightBuilder.h"
 #include "DormioKit/NightSummary.h"
-#include "DormioKit/NightWindow.h"
-#include "DormioKit/PowerLogParser.h"
-#include "JournalRecording.h"
-#include "LocalTime.h"
+#include "LinuxNights.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
-namespace dormio {
+namespace dormio::testing {
 namespace {
-
-using Writer = JournalRecording::Writer;
-using Boot = JournalRecording::Boot;
-using Kind = NightEvent::Kind;
-
-// 2024-03-11 00:00 in Berlin (UTC+1), a Monday; the nights are read at noon on Thursday the 14th.
-constexpr int64_t monday = 1710111600;
-constexpr int64_t hour = 3600;
-constexpr int64_t day = 24 * hour;
-constexpr int64_t thursdayNoon = monday + 3 * day + 12 * hour;
-
-int64_t at(int dayOfWeek, double hours) {
-    return monday + dayOfWeek * day + int64_t(hours * hour);
-}
-
-const WakeTimer aptTimer{"apt-daily-upgrade.timer", "apt-daily-upgrade.service",
-                         "Daily apt upgrade and clean activities"};
-
-class LinuxNights : public ::testing::Test {
-protected:
-    test::ScopedTZ berlin{"Europe/Berlin"};
-
-    QString folder(const char* name) const {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        return path;
-    }
-
-    void write(const QString& path, const QByteArray& text) const {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    // The laptop's own battery, as the kernel lists it and as UPower names its history file.
-    void laptopBattery() const {
-        write(folder("power_supply") + QStringLiteral("/BAT0/type"), "Battery\n");
-        write(folder("power_supply") + QStringLiteral("/BAT0/model_name"), "5B10W13975\n");
-        write(folder("power_supply") + QStringLiteral("/BAT0/serial_number"), "2164\n");
-    }
-
-    // A supply's attributes as the kernel's files hold them, one value a line.
-    void supply(const char* name, const std::vector<std::pair<const char*, QByteArray>>& attributes) const {
-        for (const auto& [attribute, value] : attributes)
-            write(folder("power_supply") + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') +
-                      QLatin1String(attribute),
-                  value + '\n');
-    }
-
-    void upowerFile(const char* id,
-                    const std::vector<std::tuple<int64_t, int, const char*>>& readings) const {
-        QByteArray text;
-        for (const auto& [time, percent, state] : readings)
-            text += QByteArray::number(qlonglong(time)) + '\t' + QByteArray::number(percent) + ".000\t" +
-                    state + '\n';
-        write(folder("upower") + QStringLiteral("/history-charge-") + QString::fromLatin1(id) +
-                  QStringLiteral(".dat"),
-              text);
-    }
-
-    // The journal written into two files, as journald rotates it: the entries before `rotated` in an
-    // archived file, the rest in the one it writes now.
-    void rotate(const JournalRecording& older, const JournalRecording& newer) const {
-        const QString journal = folder("journal");
-        ASSERT_TRUE(older.writeInto(journal, QStringLiteral("archived.journal")));
-        ASSERT_TRUE(QFile::rename(
-            journal + QStringLiteral("/archived.journal"),
-            journal + QStringLiteral("/system@6b1e2a6f0c7d4b3e9a2f5c8d1e4b7a90-0000000000000001-"
-                                     "000613a1b2c3d4e5.journal")));
-        ASSERT_TRUE(newer.writeInto(journal));
-    }
-
-    std::string log(const JournalRecording& journal, int64_t now, const std::vector<WakeTimer>& timers = {}) {
-        const QString journalFolder = folder("journal");
-        if (!QFile::exists(journalFolder + QStringLiteral("/system.journal"))) {
-            EXPECT_TRUE(journal.writeInto(journalFolder));
-        }
-        LinuxPower::Machine where;
-        where.journalFolder = journalFolder.toStdString();
-        where.upowerFolder = folder("upower");
-        where.powerSupplyFolder = folder("power_supply");
-        where.pciFolder = folder("pci");
-        SystemJournal reader(where.journalFolder);
-        const LinuxPower::LogText text = LinuxPower::powerLog(reader, where, {}, timers, now);
-        EXPECT_EQ(text.access, JournalAccess::read);
-        return text.text;
-    }
-
-    std::vector<Night> nights(const JournalRecording& journal, int64_t now,
-                              const std::vector<WakeTimer>& timers = {}, NightWindow window = {23, 7}) {
-        const PowerLog parsed = PowerLogParser::parse(log(journal, now, timers));
-        EXPECT_EQ(parsed.skippedLines, 0);
-        return NightBuilder::build(parsed, window, Date::fromUnix(double(now)), Calendar("Europe/Berlin"));
-    }
-
-    static const Night& night(const std::vector<Night>& nights, const std::string& id) {
-        const auto found =
-            std::find_if(nights.begin(), nights.end(), [&](const Night& n) { return n.id == id; });
-        if (found == nights.end()) throw std::runtime_error("no night " + id);
-        return *found;
-    }
-
-    static std::vector<std::pair<Kind, std::string>> moments(const Night& night) {
-        std::vector<std::pair<Kind, std::string>> found;
-        for (const NightEvent& event : night.events)
-            found.emplace_back(event.kind, event.label);
-        return found;
-    }
-
-    QTemporaryDir dir;
-};
-
-bool skipped() {
-    return !JournalRecording::canConvert();
-}
-
-// Another program's lines every few hours from `from` up to a minute before `to`, as a running machine's
-// journal always has them.
-void chatter(JournalRecording& journal, const Boot& boot, int64_t from, int64_t to) {
-    for (int64_t t = from; t < to - 60; t += 5 * hour + 17 * 60)
-        journal.add(boot, double(t), Writer::other,
-                    "Window manager warning: last user time is in the future");
-    journal.add(boot, double(to - 60), Writer::other,
-                "Window manager warning: last user time is in the future");
-}
-
-std::vector<std::string> ids(const std::vector<Night>& nights) {
-    std::vector<std::string> found;
-    for (const Night& night : nights)
-        if (!night.inProgress) found.push_back(night.id);
-    return found;
-}
 
 TEST_F(LinuxNights, ABootThatBeginsWithAnOldClockKeepsTheNightsBeforeIt) {
     if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
@@ -544,7 +400,8 @@ TEST_F(LinuxNights, EveryWakeOfATimerIsNamedByItReadTodayOrDaysLater) {
 
 // A machine that never sleeps, or whose journal begins in the middle of a boot, has every night the journal
 // covers, from its first entry to its newest: a desktop up for ten days, one rebooted mid-week, and a laptop
-// whose journal was vacuumed up to Wednesday 10:00 and rotated since.
+// whose journal was vacuumed up to Wednesday 10:00 and rotated since. Nobody saw the desktops' screens, and
+// nothing in their journals shows a person: their nights claim no use of them.
 TEST_F(LinuxNights, EveryNightTheJournalCoversIsThereFromItsFirstEntryToItsNewest) {
     if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
     const int64_t sundayNoon = monday + 6 * day + 12 * hour; // the week read is from the Sunday before
@@ -556,8 +413,7 @@ TEST_F(LinuxNights, EveryNightTheJournalCoversIsThereFromItsFirstEntryToItsNewes
     };
     const std::vector<std::string> week{"2024-03-11", "2024-03-12", "2024-03-13", "2024-03-14",
                                         "2024-03-15", "2024-03-16", "2024-03-17"};
-    const std::vector<std::pair<Kind, std::string>> neverSlept{
-        {Kind::awakeAtStart, "You were still using your Mac"}};
+    const std::vector<std::pair<Kind, std::string>> neverSlept{{Kind::awakeAtStart, "Awake, screen off"}};
     const Case cases[] = {
         {"a desktop up for ten days",
          [&] {
@@ -612,7 +468,7 @@ TEST_F(LinuxNights, EveryNightTheJournalCoversIsThereFromItsFirstEntryToItsNewes
             EXPECT_EQ(n.segments.size(), 1u);
             EXPECT_FALSE(n.hasBattery);
             EXPECT_EQ(NightSummary::line(n), "no sleep · 0 wakes · mains power");
-            EXPECT_EQ(NightSummary::sentence(n), "Your Mac never slept — the screen was on for 8 h.");
+            EXPECT_EQ(NightSummary::sentence(n), "Your Mac never went to sleep.");
         }
     }
 }
@@ -714,4 +570,4 @@ TEST_F(LinuxNights, ANightWithoutSleepTakesItsChargerAndChargeFromUPowerAndTheBa
 }
 
 } // namespace
-} // namespace dormio
+} // namespace dormio::testing

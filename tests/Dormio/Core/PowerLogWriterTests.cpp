@@ -64,8 +64,19 @@ const std::string linuxVersion =
     "Linux version 6.1.0-18-amd64 (debian-kernel@lists.debian.org) (gcc-12 (Debian 12.2.0-14) 12.2.0, GNU ld "
     "(GNU Binutils for Debian) 2.40) #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 (2024-02-01)";
 
-std::string start(const std::string& date) {
-    return line(date, "Start", "Start [" + linuxVersion + "]");
+// The words that end the first line of a stretch awake that nobody saw the screen of.
+const std::string unseen = " · Dormio wasn’t running to see the screen";
+
+std::string start(const std::string& date, const std::string& more = {}) {
+    return line(date, "Start", "Start [" + linuxVersion + more + "]");
+}
+
+std::string screenOff(const std::string& date) {
+    return line(date, "Notification", "Display is turned off");
+}
+
+std::string screenOn(const std::string& date) {
+    return line(date, "Notification", "Display is turned on");
 }
 
 struct Moment {
@@ -119,19 +130,19 @@ const std::vector<Recording> recordings{
      "2024-03-06",
      {{Kind::fellAsleep, "Already asleep"},
       {Kind::screenOn, "You used your Mac", "Woken by: Power button pressed"}}},
+    // Nobody saw the screen between a start-up and a sleep when idle, or after a wake that nothing names.
     {"idle",
      {},
-     {start("2024-03-06 19:00:00 +0100"),
+     {screenOff("2024-03-06 19:00:00 +0100"), start("2024-03-06 19:00:00 +0100", unseen),
       line("2024-03-07 00:20:01 +0100", "Sleep",
            "Entering Sleep state due to 'Idle Sleep': S3 (deep) [System idle. Will suspend now. · Entering "
            "sleep "
            "state 'suspend'... · PM: suspend entry (deep)]"),
       // Nothing names what woke it: the resume has no cause words.
       line("2024-03-07 07:05:00 +0100", "Wake",
-           "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.]")},
+           "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state." + unseen + "]")},
      "2024-03-07",
-     {{Kind::awakeAtStart, "You were still using your Mac"},
-      {Kind::fellAsleep, "Fell asleep after sitting idle"}}},
+     {{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Fell asleep after sitting idle"}}},
     {"request",
      {},
      {start("2024-03-07 17:30:00 +0100"),
@@ -201,18 +212,20 @@ const std::vector<Recording> recordings{
       line("2024-03-10 23:50:00 +0100", "Sleep",
            "Entering Sleep state due to 'Clamshell Sleep': S3 (deep) [Lid closed. · Entering sleep state "
            "'suspend'... · PM: suspend entry (deep)]"),
-      start("2024-03-11 03:12:05 +0100"),
+      // Nothing in the journal says who started it, and it slept when idle.
+      screenOff("2024-03-11 03:12:05 +0100"), start("2024-03-11 03:12:05 +0100", unseen),
       line("2024-03-11 03:45:01 +0100", "Sleep",
            "Entering Sleep state due to 'Idle Sleep': S3 (deep) [System idle. Will suspend now. · Entering "
            "sleep "
            "state 'suspend'... · PM: suspend entry (deep)]"),
+      screenOn("2024-03-11 07:20:00 +0100"),
       line("2024-03-11 07:20:00 +0100", "Wake",
            "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
       line("2024-03-11 07:20:02 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-11",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep"},
-      {Kind::screenOn, "You used your Mac", "Woken by: Mac started up"},
+      {Kind::stayedAwake, "Stayed awake with the screen off", "Woken by: Mac started up"},
       {Kind::fellAsleep, "Fell asleep after sitting idle"}}},
     // The boot's first minute was stamped an hour early, until the clock was synchronised; the night
     // crosses the change to summer time.
@@ -228,9 +241,10 @@ const std::vector<Recording> recordings{
      "2024-03-31",
      {{Kind::awakeAtStart, "You were still using your Mac"},
       {Kind::fellAsleep, "Lid closed — went to sleep"}}},
+    // A laptop left on until its battery ran low, with nobody to see its screen.
     {"low-battery",
      {},
-     {start("2024-03-11 12:00:00 +0100"),
+     {screenOff("2024-03-11 12:00:00 +0100"), start("2024-03-11 12:00:00 +0100", unseen),
       line("2024-03-12 00:20:00 +0100", "Wake", "Awake [UPower: 11%] Using Batt (Charge:11%)"),
       line("2024-03-12 00:50:00 +0100", "Wake", "Awake [UPower: 7%] Using Batt (Charge:7%)"),
       line("2024-03-12 01:08:20 +0100", "Wake", "Awake [UPower: 4%] Using Batt (Charge:4%)"),
@@ -238,13 +252,14 @@ const std::vector<Recording> recordings{
            "Entering Sleep state due to 'Low Power Sleep': hibernation [Entering sleep state 'hibernate'... "
            "· PM: "
            "hibernation: hibernation entry] Using Batt (Charge:4%)"),
+      screenOn("2024-03-12 08:02:00 +0100"),
       line("2024-03-12 08:02:00 +0100", "Wake",
            "Wake from hibernation [PM: hibernation: hibernation exit · System returned from sleep state.] : "
            "due "
            "to Power button: Power key pressed short. Using Batt (Charge:3%)"),
       line("2024-03-12 08:02:01 +0100", "Wake", "Awake [Power key pressed short.] Using Batt (Charge:3%)")},
      "2024-03-12",
-     {{Kind::awakeAtStart, "You were still using your Mac"},
+     {{Kind::awakeAtStart, "Awake, screen off"},
       {Kind::fellAsleep, "Battery low — went to sleep", std::nullopt, 4}}},
 };
 

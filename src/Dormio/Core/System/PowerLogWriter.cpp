@@ -2,6 +2,7 @@
 
 #include "Dormio/Core/System/JournalFacts.h"
 #include "Dormio/Core/System/PowerLogEntries.h"
+#include "Dormio/Core/System/ScreenStates.h"
 #include "DormioKit/PowerLogLine.h"
 #include "DormioKit/WakeReason.h"
 
@@ -365,16 +366,10 @@ void markDarkWakes(std::vector<Cycle>& cycles, const PowerLogWriter::Inputs& inp
     }
 }
 
-// A stretch of time, in seconds since 1970; open at its end while it lasts at the journal's newest entry.
-struct Span {
-    int64_t from;
-    std::optional<int64_t> to;
-};
-
 // The lid shut while the machine stayed up (logind set to ignore the lid, docked or on the charger): from a
 // "Lid closed." that no sleep follows within a minute to the next "Lid opened.".
-std::vector<Span> lidShut(const Boot& boot) {
-    std::vector<Span> spans;
+std::vector<ScreenStates::LidShut> lidShut(const Boot& boot) {
+    std::vector<ScreenStates::LidShut> spans;
     const Item* shut = nullptr;
     for (std::size_t i = 0; i < boot.items.size(); ++i) {
         const Item& item = boot.items[i];
@@ -395,76 +390,125 @@ std::vector<Span> lidShut(const Boot& boot) {
     return spans;
 }
 
-// The moments the screen turned off and on again, over stretches that may overlap: true for on.
-std::vector<std::pair<int64_t, bool>> screenChanges(std::vector<Span> dark) {
-    std::sort(dark.begin(), dark.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
-    std::vector<std::pair<int64_t, bool>> changes;
-    std::optional<Span> joined;
-    const auto close = [&] {
-        changes.emplace_back(joined->from, false);
-        if (joined->to) changes.emplace_back(*joined->to, true);
-    };
-    for (const Span& span : dark) {
-        if (joined && (!joined->to || span.from <= *joined->to)) {
-            if (joined->to)
-                joined->to = span.to ? std::optional(std::max(*joined->to, *span.to)) : std::nullopt;
-            continue;
-        }
-        if (joined) close();
-        joined = span;
+// Whether a program's request to sleep came from the user's session (the desktop's menu, a command typed in a
+// terminal) rather than from a service: logind names the unit of the program that asked, where it knows it.
+bool fromSession(std::string_view message) {
+    constexpr std::string_view unit = "(unit ";
+    const std::size_t at = message.find(unit);
+    if (at == std::string_view::npos) return true;
+    const std::string_view name = message.substr(at + unit.size());
+    return name.starts_with("session-") || name.starts_with("user@");
+}
+
+// Whether a person asked for the sleep: the lid, the power or suspend key, or a request from the user's
+// session; not the idle action, GNOME's power daemon when the session sits idle, a low battery or a service
+// that a timer started.
+bool personAsked(const Cycle& cycle) {
+    if (!cycle.sleepCause) return false;
+    const Fact& fact = cycle.sleepCause->fact;
+    switch (fact.kind) {
+    case FactKind::lidClosed:
+    case FactKind::powerKey:
+    case FactKind::sleepKey:
+        return true;
+    case FactKind::sleepRequest:
+        return fact.detail != "gsd-power" && fromSession(cycle.sleepCause->entry->message);
+    default:
+        return false;
     }
-    if (joined) close();
-    return changes;
+}
+
+// A sleep and its resume as the log writes them, in seconds: a dark wake lasts at least the one second the
+// log can show, and a resume is never before its sleep.
+std::pair<std::optional<int64_t>, std::optional<int64_t>> sleepAndWakeTimes(const Cycle& cycle,
+                                                                            const Cycle* previous) {
+    std::optional<int64_t> sleepAt, wakeAt;
+    if (cycle.sleep) sleepAt = seconds(*cycle.sleep);
+    if (cycle.wake) wakeAt = seconds(*cycle.wake);
+    if (previous && previous->dark && sleepAt && previous->wake)
+        sleepAt = std::max(*sleepAt, seconds(*previous->wake) + 1);
+    if (sleepAt && wakeAt) wakeAt = std::max(*wakeAt, *sleepAt);
+    return {sleepAt, wakeAt};
+}
+
+// A boot's time awake as the log writes it.
+struct BootAwake {
+    // Where the journal first shows the boot running and awake: its first entry (its start, when it holds
+    // it), or where the journal begins for a boot already running; none when it was asleep then.
+    std::optional<int64_t> from;
+    std::vector<ScreenStates::Awake> stretches;
+    bool awakeAtEnd = false; // the last stretch lasts to the boot's last entry
+};
+
+BootAwake bootAwake(const Boot& boot, std::optional<int64_t> begins, const PowerLogWriter::Inputs& inputs) {
+    BootAwake awake;
+    const bool upAtFirst = boot.cycles.empty() || boot.cycles.front().sleep;
+    if (boot.first && (boot.began || upAtFirst))
+        awake.from = seconds(boot.first->realtime);
+    else if (begins && upAtFirst)
+        awake.from = seconds(*begins);
+    std::optional<ScreenStates::Awake> open;
+    if (awake.from) open = ScreenStates::Awake{*awake.from};
+    for (std::size_t i = 0; i < boot.cycles.size(); ++i) {
+        const Cycle& cycle = boot.cycles[i];
+        const auto [sleepAt, wakeAt] = sleepAndWakeTimes(cycle, i > 0 ? &boot.cycles[i - 1] : nullptr);
+        if (open && sleepAt) {
+            open->to = *sleepAt;
+            open->personAtEnd = personAsked(cycle);
+            awake.stretches.push_back(*open);
+        }
+        open.reset();
+        if (wakeAt && !cycle.dark)
+            open = ScreenStates::Awake{
+                *wakeAt, std::nullopt,
+                WakeReason::classify(wakeCause(cycle, inputs), PowerEventKind::wake).isYou};
+    }
+    if (!open) return awake;
+    if (boot.followed) open->to = seconds(boot.end->realtime);
+    awake.stretches.push_back(*open);
+    awake.awakeAtEnd = boot.end.has_value();
+    return awake;
 }
 
 // --- Writing lines -----------------------------------------------------------------------------
 
 class Writer {
 public:
-    Writer(const PowerLogWriter::Inputs& inputs, ChargeHistory charges,
-           std::vector<std::pair<int64_t, bool>> screen)
-        : inputs_(inputs), charges_(std::move(charges)), screen_(std::move(screen)) {
+    Writer(const PowerLogWriter::Inputs& inputs, ChargeHistory charges, ScreenStates::Screen screen)
+        : inputs_(inputs), charges_(std::move(charges)), screen_(std::move(screen.changes)),
+          unseen_(std::move(screen.unseen)) {
         for (const auto& [time, on] : screen_)
             add(time, PowerLogEntries::display(time, on));
     }
 
     // A boot's lines: its start, its sleeps and wakes, its end, and, while it is awake, a line at each
     // change of the charge and at the newest entry of the journal, so that a night without sleep has its
-    // charger and charge and the log reaches as far as the journal. `begins` is where the journal begins,
-    // for the boot that was running by then.
-    void boot(const Boot& boot, std::optional<int64_t> begins) {
+    // charger and charge and the log reaches as far as the journal. The first line of a stretch awake that
+    // nobody saw the screen of says so.
+    void boot(const Boot& boot, const BootAwake& awake) {
         // The boot began no later than any of its entries' wall-clock time less their time since the boot.
         const Item& earliest = boot.first ? *boot.first : boot.items.empty() ? *boot.end : boot.items.front();
         const int64_t upSince = seconds(earliest.realtime - earliest.monotonic);
-        // Where the boot's time awake began, while it is awake; where the journal first shows it running
-        // counts unless its first power message is a resume (it was asleep then).
-        int64_t awakeFrom = 0;
-        bool awake = false;
-        if (boot.first && boot.began) {
-            awakeFrom = seconds(boot.first->realtime);
-            awake = true;
-            add(awakeFrom, PowerLogEntries::start(awakeFrom, boot.first->entry->message, charge(awakeFrom)));
-        } else if ((boot.first || begins) && (boot.cycles.empty() || boot.cycles.front().sleep)) {
-            awakeFrom = boot.first ? seconds(boot.first->realtime) : seconds(begins.value_or(0));
-            awake = true;
-            stillAwake(awakeFrom, boot.first ? words(boot.first->entry->message) : "the journal begins",
-                       upSince);
+        if (awake.from) {
+            const std::string said = boot.first ? words(boot.first->entry->message) : "the journal begins";
+            if (boot.first && boot.began)
+                add(*awake.from,
+                    PowerLogEntries::start(*awake.from, noted(*awake.from, said), charge(*awake.from)));
+            else
+                stillAwake(*awake.from, noted(*awake.from, said), upSince, true);
         }
-        for (std::size_t i = 0; i < boot.cycles.size(); ++i) {
-            const auto [sleepAt, wakeAt] =
-                sleepAndWake(boot.cycles[i], i > 0 ? &boot.cycles[i - 1] : nullptr);
-            if (awake && sleepAt) chargesWhileAwake(awakeFrom, *sleepAt, upSince);
-            awake = wakeAt && !boot.cycles[i].dark;
-            awakeFrom = wakeAt.value_or(0);
-        }
-        if (!awake || !boot.end) return;
-        const int64_t last = seconds(boot.end->realtime);
-        chargesWhileAwake(awakeFrom, last, upSince);
+        for (std::size_t i = 0; i < boot.cycles.size(); ++i)
+            sleepAndWake(boot.cycles[i], i > 0 ? &boot.cycles[i - 1] : nullptr);
+        const std::optional<int64_t> last =
+            boot.end ? std::optional(seconds(boot.end->realtime)) : std::nullopt;
+        for (const ScreenStates::Awake& stretch : awake.stretches)
+            if (const auto to = stretch.to ? stretch.to : last) chargesWhileAwake(stretch.from, *to, upSince);
+        if (!awake.awakeAtEnd) return;
         if (boot.followed)
-            add(last, PowerLogEntries::sleep(last, boot.endedAbruptly ? "Stopped responding" : "Shut down",
-                                             "off", boot.end->entry->message, charge(last)));
-        else if (last > awakeFrom)
-            stillAwake(last, words(boot.end->entry->message), upSince);
+            add(*last, PowerLogEntries::sleep(*last, boot.endedAbruptly ? "Stopped responding" : "Shut down",
+                                              "off", boot.end->entry->message, charge(*last)));
+        else if (*last > awake.stretches.back().from)
+            stillAwake(*last, words(boot.end->entry->message), upSince);
     }
 
     // A holder the live reads saw, released where it was last seen after as long as it was seen.
@@ -482,15 +526,16 @@ public:
     // A line of kind wake while the machine is already awake: it changes no state, and carries the
     // charge and power source at `time`. Never in the five seconds before a whole hour, where a night may
     // begin, nor before the screen turns on or off: what begins there takes the event of its first moments
-    // from them, and this is none. The charge is the reading of that moment, or the last one since
+    // from them, and this is none; only the line that `opens` a stretch awake is its first moment, also where
+    // the screen turns on or off with it. The charge is the reading of that moment, or the last one since
     // `upSince`, when the boot began.
-    void stillAwake(int64_t time, const std::string& said, int64_t upSince) {
+    void stillAwake(int64_t time, const std::string& said, int64_t upSince, bool opens = false) {
         int64_t at = time;
         for (bool moved = true; moved;) {
             const int64_t intoHour = ((at + PowerLogEntries::zoneOffset(at)) % 3600 + 3600) % 3600;
             int64_t next = at + (intoHour == 0 ? 0 : 3600 - intoHour);
-            const auto change =
-                std::lower_bound(screen_.begin(), screen_.end(), std::pair<int64_t, bool>(at, false));
+            const std::pair<int64_t, bool> after(opens && at == time ? at + 1 : at, false);
+            const auto change = std::lower_bound(screen_.begin(), screen_.end(), after);
             if (change != screen_.end()) next = std::min(next, change->first);
             moved = next - at < stillAwakeClearance;
             if (moved) at = next - stillAwakeClearance;
@@ -505,16 +550,9 @@ public:
     }
 
 private:
-    // Writes a sleep and its resume; gives the seconds they are written at.
-    std::pair<std::optional<int64_t>, std::optional<int64_t>> sleepAndWake(const Cycle& cycle,
-                                                                           const Cycle* previous) {
-        std::optional<int64_t> sleepAt, wakeAt;
-        if (cycle.sleep) sleepAt = seconds(*cycle.sleep);
-        if (cycle.wake) wakeAt = seconds(*cycle.wake);
-        // A dark wake lasts at least the one second the log can show.
-        if (previous && previous->dark && sleepAt && previous->wake)
-            sleepAt = std::max(*sleepAt, seconds(*previous->wake) + 1);
-        if (sleepAt && wakeAt) wakeAt = std::max(*wakeAt, *sleepAt);
+    // Writes a sleep and its resume.
+    void sleepAndWake(const Cycle& cycle, const Cycle* previous) {
+        const auto [sleepAt, wakeAt] = sleepAndWakeTimes(cycle, previous);
         if (sleepAt) {
             alarmRequests(*sleepAt, wakeAt);
             add(*sleepAt, PowerLogEntries::sleep(*sleepAt, sleepCause(cycle, *sleepAt), modeText(cycle.mode),
@@ -527,11 +565,16 @@ private:
             if (cycle.hibernateAlarm)
                 add(*wakeAt, PowerLogEntries::wakeRequests(
                                  *wakeAt, {{"systemd-sleep", *wakeAt, "Suspend, then hibernate"}}));
-            add(*wakeAt,
-                PowerLogEntries::wake(*wakeAt, cycle.dark, modeText(cycle.mode), joined(cycle.wakeWords),
-                                      wakeCause(cycle, inputs_), charge(*wakeAt)));
+            add(*wakeAt, PowerLogEntries::wake(*wakeAt, cycle.dark, modeText(cycle.mode),
+                                               noted(*wakeAt, joined(cycle.wakeWords)),
+                                               wakeCause(cycle, inputs_), charge(*wakeAt)));
         }
-        return {sleepAt, wakeAt};
+    }
+
+    // The words of the first line of a stretch awake, with why nobody saw the screen where nobody did.
+    std::string noted(int64_t time, const std::string& said) const {
+        const auto unseen = unseen_.find(time);
+        return unseen == unseen_.end() ? said : joined({said, unseen->second});
     }
 
     void add(int64_t time, std::string line) { lines_.push_back({time, std::move(line)}); }
@@ -578,6 +621,7 @@ private:
     const PowerLogWriter::Inputs& inputs_;
     ChargeHistory charges_;                        // on the journal's corrected clock
     std::vector<std::pair<int64_t, bool>> screen_; // when the screen turned on (true) or off, in order
+    std::map<int64_t, std::string> unseen_;        // where a stretch begins that nobody saw the screen of
     std::vector<Line> lines_;
 };
 
@@ -585,36 +629,28 @@ private:
 
 std::string write(const JournalRead& journal, const Inputs& inputs) {
     std::vector<Boot> all = boots(journal);
-    std::vector<Span> dark;
     std::vector<ClockStretch> clock;
+    std::vector<BootAwake> awake;
+    std::vector<ScreenStates::Awake> stretches;
+    std::vector<ScreenStates::LidShut> shut;
     for (Boot& boot : all) {
         correctClockSets(boot);
         addClockStretches(boot, clock);
         assembleCycles(boot, inputs.timers);
         markDarkWakes(boot.cycles, inputs);
-        const std::vector<Span> shut = lidShut(boot);
-        dark.insert(dark.end(), shut.begin(), shut.end());
+        const std::vector<ScreenStates::LidShut> lid = lidShut(boot);
+        shut.insert(shut.end(), lid.begin(), lid.end());
+        awake.push_back(bootAwake(boot, &boot == &all.front() ? journal.begins : std::nullopt, inputs));
+        stretches.insert(stretches.end(), awake.back().stretches.begin(), awake.back().stretches.end());
     }
-    // What the live reads saw, within the time the journal covers.
+    Writer writer(inputs, inputs.charges.onClock(clock),
+                  ScreenStates::of(std::move(stretches), std::move(shut), inputs.heldAwake));
+    // The holders the live reads saw within the time the journal covers.
     const int64_t from = journal.begins ? seconds(*journal.begins) : std::numeric_limits<int64_t>::min();
-    // The reads stop when the machine sleeps: a blanked screen last seen just before a sleep stayed dark
-    // until then.
-    std::vector<int64_t> sleeps;
-    for (const Boot& boot : all)
-        for (const Cycle& cycle : boot.cycles)
-            if (cycle.sleep) sleeps.push_back(seconds(*cycle.sleep));
-    std::sort(sleeps.begin(), sleeps.end());
-    for (const SeenSpan& blanked : inputs.heldAwake.blanked) {
-        if (blanked.last < from) continue;
-        const auto sleep = std::lower_bound(sleeps.begin(), sleeps.end(), blanked.last);
-        const bool slept = sleep != sleeps.end() && *sleep - blanked.last <= HeldAwake::gapSeconds;
-        dark.push_back({blanked.first, slept ? *sleep : blanked.last});
-    }
-    Writer writer(inputs, inputs.charges.onClock(clock), screenChanges(std::move(dark)));
     for (const SeenHold& hold : inputs.heldAwake.holds)
         if (hold.last >= from) writer.release(hold);
-    for (const Boot& boot : all)
-        writer.boot(boot, &boot == &all.front() ? journal.begins : std::nullopt);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        writer.boot(all[i], awake[i]);
     return writer.text();
 }
 

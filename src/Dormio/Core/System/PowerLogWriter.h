@@ -23,7 +23,7 @@ struct Inputs {
     // The cause words of the kernel's wakeup sources that the system describes ("USB device" for a PCI
     // USB controller), by the name the kernel gives them.
     std::map<std::string, std::string> wakeSources = {};
-    // What the app's live reads saw keep the machine awake, and the screen blanked.
+    // What the app's live reads saw keep the machine awake, of the screen and of the dock.
     HeldAwake heldAwake = {};
 };
 
@@ -42,8 +42,9 @@ struct Inputs {
 //   journal begins for a boot already running, at a boot's first entry when its start was lost, at each
 //   reading of the charge history and at the journal's newest entry, so that the log covers what the
 //   journal covers and a night without sleep has its charger and charge;
-// - a lid shut without a sleep turns the display off until it opens again, and so does a screen the live
-//   reads saw blanked, for as long as they saw it;
+// - the display turns on and off as ScreenStates tells it from what the live reads saw, the lid and who the
+//   journal shows at the edges of each stretch awake; the first line of a stretch that nobody saw the
+//   screen of says why in its brackets;
 // - each sleep-blocking holder the live reads saw is an "Assertions" line where it was last seen, released
 //   after as long as it was seen held.
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's
