@@ -42,6 +42,27 @@ inline int64_t at(int dayOfWeek, double hours) {
 inline const WakeTimer aptTimer{"apt-daily-upgrade.timer", "apt-daily-upgrade.service",
                                 "Daily apt upgrade and clean activities"};
 
+// The app's live reads, every 30 seconds while it runs.
+class App {
+public:
+    explicit App(HeldAwake& seen) : seen_(seen) {}
+
+    // Reads from `from` to `to`, both included, that saw the screen blanked or lit (none: no screen saver
+    // answered), the dock as logind said and the battery.
+    void reads(int64_t from, int64_t to, std::optional<bool> blanked, bool docked = false,
+               std::optional<SeenCharge> charge = std::nullopt) {
+        for (int64_t t = from; t <= to; t += 30) {
+            seen_.record({t, {}, blanked, docked, charge}, previous_);
+            previous_ = t;
+        }
+    }
+    void quit() { previous_.reset(); }
+
+private:
+    HeldAwake& seen_;
+    std::optional<int64_t> previous_;
+};
+
 class LinuxNights : public ::testing::Test {
 protected:
     test::ScopedTZ berlin{"Europe/Berlin"};

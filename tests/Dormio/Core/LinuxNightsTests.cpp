@@ -10,6 +10,8 @@
 namespace dormio::testing {
 namespace {
 
+const std::optional<bool> lit = false;
+
 TEST_F(LinuxNights, ABootThatBeginsWithAnOldClockKeepsTheNightsBeforeIt) {
     if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
     JournalRecording journal;
@@ -340,6 +342,78 @@ TEST_F(LinuxNights, OnTheChargerAtASteadyChargeTheNightKeepsTheChargerAndTheBatt
     ASSERT_FALSE(thursday.battery.empty());
     for (const BatteryPoint& point : thursday.battery)
         EXPECT_EQ(point.charge, 100);
+}
+
+// A machine where UPower keeps no history: the app's own battery reads give the charge and the charger for
+// the time they cover, and a night says nothing of the time nobody read.
+TEST_F(LinuxNights, WithoutUPowersHistoryTheNightTakesTheAppsOwnBatteryReads) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const SeenCharge full{100, true};
+    const auto point = [](int64_t time, int64_t charge) {
+        return BatteryPoint{Date::fromUnix(double(time)), charge};
+    };
+    struct Case {
+        const char* what;
+        std::function<void(JournalRecording&, Boot&, App&)> night;
+        std::vector<BatteryPoint> battery;
+        bool pluggedIn;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"on the charger, read all evening and from the wake",
+         [&](JournalRecording& journal, Boot& boot, App& app) {
+             app.reads(at(2, 20), at(2, 23.5) - 30, lit, false, full);
+             journal.lidNight(boot, at(2, 23.5), at(3, 7));
+             app.quit();
+             app.reads(at(3, 7) + 20, at(3, 8), lit, false, full);
+         },
+         {point(at(2, 23), 100), point(at(2, 23.5), 100), point(at(3, 7), 100)},
+         true,
+         "7 h 30 m asleep · 0 wakes · charging"},
+        {"on the charger, the app quit at 21:00 and started again at 07:30",
+         [&](JournalRecording& journal, Boot& boot, App& app) {
+             app.reads(at(2, 20), at(2, 21), lit, false, full);
+             journal.lidNight(boot, at(2, 23.5), at(3, 7));
+             app.quit();
+             app.reads(at(3, 7.5), at(3, 8), lit, false, full);
+         },
+         {},
+         false,
+         "7 h 30 m asleep · 0 wakes"},
+        // A change on the hour is written five seconds before it, where no night begins.
+        {"on battery all night without sleep, a percent every half hour",
+         [&](JournalRecording&, Boot&, App& app) {
+             for (int64_t step = 0; step < 20; ++step)
+                 app.reads(at(2, 22) + step * 1800, at(2, 22) + step * 1800 + 1770, lit, false,
+                           SeenCharge{90 - step, false});
+         },
+         {point(at(2, 23), 88), point(at(2, 23.5), 87), point(at(3, 0) - 5, 86), point(at(3, 0.5), 85),
+          point(at(3, 1) - 5, 84), point(at(3, 1.5), 83), point(at(3, 2) - 5, 82), point(at(3, 2.5), 81),
+          point(at(3, 3) - 5, 80), point(at(3, 3.5), 79), point(at(3, 4) - 5, 78), point(at(3, 4.5), 77),
+          point(at(3, 5) - 5, 76), point(at(3, 5.5), 75), point(at(3, 6) - 5, 74), point(at(3, 6.5), 73),
+          point(at(3, 7) - 5, 72), point(at(3, 7), 72)},
+         false,
+         "no sleep · 0 wakes · \u221216\u202F%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"journal", "power_supply", "upower"})
+            QDir(folder(name)).removeRecursively();
+        laptopBattery();
+        seen = {};
+        App app(seen);
+        JournalRecording journal;
+        Boot boot{"5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b", at(2, 8)};
+        journal.start(boot);
+        c.night(journal, boot, app);
+        chatter(journal, boot, at(3, 8), thursdayNoon);
+        const std::vector<Night> built = nights(journal, thursdayNoon);
+        const Night& thursday = night(built, "2024-03-14");
+        EXPECT_TRUE(thursday.hasBattery);
+        EXPECT_EQ(thursday.battery, c.battery);
+        EXPECT_EQ(thursday.pluggedIn, c.pluggedIn);
+        EXPECT_EQ(NightSummary::line(thursday), c.line);
+    }
 }
 
 TEST_F(LinuxNights, ALeftoverBatteryFileAndAPeripheralsFileChangeNothing) {

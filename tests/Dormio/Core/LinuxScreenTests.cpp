@@ -9,26 +9,6 @@
 namespace dormio::testing {
 namespace {
 
-// The app's live reads, every 30 seconds while it runs.
-class App {
-public:
-    explicit App(HeldAwake& seen) : seen_(seen) {}
-
-    // Reads from `from` to `to`, both included, that saw the screen blanked or lit (none: no screen saver
-    // answered) and the dock as logind said.
-    void reads(int64_t from, int64_t to, std::optional<bool> blanked, bool docked = false) {
-        for (int64_t t = from; t <= to; t += 30) {
-            seen_.record({t, {}, blanked, docked}, previous_);
-            previous_ = t;
-        }
-    }
-    void quit() { previous_.reset(); }
-
-private:
-    HeldAwake& seen_;
-    std::optional<int64_t> previous_;
-};
-
 const std::optional<bool> lit = false, blanked = true, untold = std::nullopt;
 
 // A suspend whose resume the kernel puts down to the wakeup source `source`.

@@ -476,9 +476,11 @@ class Writer {
 public:
     Writer(const PowerLogWriter::Inputs& inputs, ChargeHistory charges, ScreenStates::Screen screen)
         : inputs_(inputs), charges_(std::move(charges)), screen_(std::move(screen.changes)),
-          unseen_(std::move(screen.unseen)) {
+          unseen_(std::move(screen.unseen)), seenCharges_(inputs.heldAwake.charges) {
         for (const auto& [time, on] : screen_)
             add(time, PowerLogEntries::display(time, on));
+        std::sort(seenCharges_.begin(), seenCharges_.end(),
+                  [](const SeenCharge& a, const SeenCharge& b) { return a.first < b.first; });
     }
 
     // A boot's lines: its start, its sleeps and wakes, its end, and, while it is awake, a line at each
@@ -540,13 +542,22 @@ public:
             moved = next - at < stillAwakeClearance;
             if (moved) at = next - stillAwakeClearance;
         }
-        add(at, PowerLogEntries::stillAwake(at, said, charges_.near(time, upSince)));
+        add(at, PowerLogEntries::stillAwake(at, said, charge(time, upSince)));
     }
 
-    // A line at each reading of the charge history strictly between `from` and `to`, while awake.
+    // A line at each reading of the charge history strictly between `from` and `to`, while awake. Where
+    // UPower has nothing, one at each change the app's own battery reads saw, and one without a charge
+    // where they stopped (the app quit), so that no later moment takes the charge nobody read.
     void chargesWhileAwake(int64_t from, int64_t to, int64_t upSince) {
         for (const ChargeReading& reading : charges_.between(from, to))
             stillAwake(reading.time, "UPower: " + std::to_string(reading.percent) + "%", upSince);
+        for (const SeenCharge& seen : seenCharges_) {
+            if (seen.first > from && seen.first < to && !charges_.near(seen.first, upSince))
+                stillAwake(seen.first, "Dormio: " + std::to_string(seen.percent) + "%", upSince);
+            const int64_t stopped = seen.last + HeldAwake::gapSeconds + 1;
+            if (stopped > from && stopped < to && !charge(stopped, upSince))
+                stillAwake(stopped, "Dormio stopped reading the battery", upSince);
+        }
     }
 
 private:
@@ -579,12 +590,32 @@ private:
 
     void add(int64_t time, std::string line) { lines_.push_back({time, std::move(line)}); }
 
-    // The charge and power source at `time`, as far as the charge history tells.
-    PowerLogEntries::Charge charge(int64_t time) const { return charges_.near(time); }
+    // The charge and power source at `time`, as far as UPower's history tells (from `upSince`, when the
+    // boot began); where it has nothing, as the app's own battery read saw them then.
+    PowerLogEntries::Charge charge(int64_t time, std::optional<int64_t> upSince = std::nullopt) const {
+        if (auto reading = charges_.near(time, upSince)) return reading;
+        return seenCharge(time);
+    }
+
+    // The battery read that holds `time`, or the nearest one within a gap between two reads of it (the first
+    // read after a wake comes some seconds after it; the later one on a tie); none for time nobody read.
+    PowerLogEntries::Charge seenCharge(int64_t time) const {
+        const auto after = std::upper_bound(seenCharges_.begin(), seenCharges_.end(), time,
+                                            [](int64_t t, const SeenCharge& seen) { return t < seen.first; });
+        const SeenCharge* nearest = nullptr;
+        int64_t distance = HeldAwake::gapSeconds;
+        if (after != seenCharges_.begin() && time - std::prev(after)->last <= distance) {
+            nearest = &*std::prev(after);
+            distance = std::max<int64_t>(time - nearest->last, 0);
+        }
+        if (after != seenCharges_.end() && after->first - time <= distance) nearest = &*after;
+        if (!nearest) return std::nullopt;
+        return ChargeReading{time, nearest->percent, !nearest->onAC};
+    }
 
     // What the journal says put the machine to sleep; none when it says nothing.
     std::string sleepCause(const Cycle& cycle, int64_t at) const {
-        const auto reading = charges_.near(at);
+        const auto reading = charge(at);
         const bool low =
             reading && reading->onBattery.value_or(false) && reading->percent <= lowBatteryPercent;
         if (!cycle.sleepCause) return low ? "Low Power Sleep" : "";
@@ -622,6 +653,7 @@ private:
     ChargeHistory charges_;                        // on the journal's corrected clock
     std::vector<std::pair<int64_t, bool>> screen_; // when the screen turned on (true) or off, in order
     std::map<int64_t, std::string> unseen_;        // where a stretch begins that nobody saw the screen of
+    std::vector<SeenCharge> seenCharges_;          // the app's own battery reads, in time order
     std::vector<Line> lines_;
 };
 

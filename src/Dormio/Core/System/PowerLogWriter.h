@@ -42,6 +42,8 @@ struct Inputs {
 //   journal begins for a boot already running, at a boot's first entry when its start was lost, at each
 //   reading of the charge history and at the journal's newest entry, so that the log covers what the
 //   journal covers and a night without sleep has its charger and charge;
+// - where UPower's history has nothing, the charge and the charger are those the app's own battery reads
+//   saw, with a line at each change and one without a charge where the reads stopped;
 // - the display turns on and off as ScreenStates tells it from what the live reads saw, the lid and who the
 //   journal shows at the edges of each stretch awake; the first line of a stretch that nobody saw the
 //   screen of says why in its brackets;
