@@ -1,5 +1,6 @@
 // Times the power log's Linux source: reading a busy week of journal through libsystemd and writing the
-// log's text from it (with a week of UPower's readings and of the holders the live reads saw), alone, behind
+// log's text from it (with a week of UPower's readings and a month of what the live reads recorded, whose
+// file's size it gives), alone, behind
 // 700 older boots kept in 100 files, and a week of 600 000 entries. The journal is generated as exports
 // (dozens of boots a week, thousands of entries: the kernel's and the login manager's chatter around many
 // suspends a day, and other programs' lines) and turned into journal files by systemd-journal-remote.
@@ -7,12 +8,15 @@
 //   app-journal-read [Google Benchmark flags]    times each journal in this process
 //   app-journal-read --make FOLDER               writes the three journals into FOLDER/<name>
 //   app-journal-read --once FOLDER/<name>        reads one and writes its log once, for timing the process
+//   app-journal-read --holders                   gives the size of a month of recorded reads
 
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/PowerLogWriter.h"
 #include "Dormio/Core/System/SystemJournal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -103,6 +107,48 @@ bool convert(const Export& journal, const QString& file) {
     return convert.waitForFinished(120000) && convert.exitCode() == 0;
 }
 
+// A month of the live reads that a laptop's app makes every 30 seconds, as it records them: awake from 07:00
+// to 23:00, the screen blanked for the last ten minutes of each hour, a download app holding the machine
+// awake from 19:00 to 21:00, docked on weekday evenings, on battery from noon until the charger at 18:00 (a
+// percent every four minutes down, every three up).
+HeldAwake monthOfReads() {
+    HeldAwake held;
+    const SeenHold download{4242, "transmission-gtk", "PreventSystemSleep", "Downloading"};
+    int64_t percent = 100;
+    for (int day = 30; day >= 1; --day) {
+        const int64_t morning = weekEnd - day * 86400 - 17 * 3600;
+        std::optional<int64_t> previous;
+        for (int64_t into = 0; into < 16 * 3600; into += 30) {
+            const bool onAC = into < 5 * 3600 || into >= 11 * 3600;
+            if (!onAC && into % 240 == 0) percent = std::max<int64_t>(percent - 1, 5);
+            if (onAC && into % 180 == 0) percent = std::min<int64_t>(percent + 1, 100);
+            std::vector<SeenHold> holds;
+            if (into >= 12 * 3600 && into < 14 * 3600) holds.push_back(download);
+            const int64_t t = morning + into;
+            held.record(
+                {t, holds, into % 3600 >= 3000, day % 7 < 5 && into >= 11 * 3600, SeenCharge{percent, onAC}},
+                previous);
+            previous = t;
+        }
+    }
+    return held;
+}
+
+// UPower's reading every ten minutes, as a laptop's history holds them.
+const ChargeHistory& upower() {
+    static const ChargeHistory history = [] {
+        std::vector<ChargeReading> readings;
+        for (int64_t t = weekEnd - days * 86400; t < weekEnd; t += 600)
+            readings.push_back({t, 100 - (t / 600) % 60, true});
+        return ChargeHistory(std::move(readings));
+    }();
+    return history;
+}
+
+QString holdersFile(const QString& folder) {
+    return QDir(folder).filePath(QString::fromLatin1(HeldAwake::fileName));
+}
+
 enum class Kind { busyWeek, busyWeekBehind700Boots, largeWeek };
 
 const char* nameOf(Kind kind) {
@@ -142,36 +188,24 @@ struct Journal {
         entries += week.entries();
         boots += days * bootsPerDay;
         ready = ready && convert(week, QDir(folder).filePath(QStringLiteral("system.journal")));
+        // Beside the journal, which reads only journal files: what the app's live reads recorded.
+        QFile holders(holdersFile(folder));
+        const std::string text = monthOfReads().encode();
+        ready = ready && holders.open(QIODevice::WriteOnly) &&
+                holders.write(text.data(), qint64(text.size())) == qint64(text.size());
     }
 };
-
-// What the log is written from besides the journal, as a laptop gives it: UPower's reading every ten minutes,
-// and a holder the live reads saw for an hour every evening with the screen blanked.
-PowerLogWriter::Inputs inputs() {
-    static const PowerLogWriter::Inputs made = [] {
-        std::vector<ChargeReading> readings;
-        for (int64_t t = weekEnd - days * 86400; t < weekEnd; t += 600)
-            readings.push_back({t, 100 - (t / 600) % 60, true});
-        HeldAwake held;
-        for (int day = 1; day <= days; ++day) {
-            const int64_t evening = weekEnd - day * 86400 + 2 * 3600;
-            held.holds.push_back(
-                {4242, "transmission-gtk", "PreventSystemSleep", "Downloading", evening, evening + 3600});
-            held.blanked.push_back({evening + 600, evening + 3600});
-        }
-        return PowerLogWriter::Inputs{ChargeHistory(std::move(readings)), {}, {}, {}, std::move(held)};
-    }();
-    return made;
-}
 
 struct Written {
     std::size_t kept = 0, bytes = 0;
 };
 
+// As the app reads the log: the journal, UPower's history and the file of what the live reads recorded.
 Written readAndWriteOnce(const QString& folder) {
     const JournalRead read =
         SystemJournal(folder.toStdString()).read((weekEnd - days * 86400) * int64_t{1'000'000});
-    const std::string text = PowerLogWriter::write(read, inputs());
+    const std::string text =
+        PowerLogWriter::write(read, {upower(), {}, {}, {}, HeldAwake::read(holdersFile(folder))});
     return {read.entries.size(), text.size()};
 }
 
@@ -194,6 +228,7 @@ void readAndWrite(benchmark::State& state, Kind kind) {
     state.counters["boots"] = journal.boots;
     state.counters["kept"] = double(written.kept);
     state.counters["log_bytes"] = double(written.bytes);
+    state.counters["holders_json_bytes"] = double(QFileInfo(holdersFile(journal.folder)).size());
 }
 BENCHMARK_CAPTURE(readAndWrite, busyWeek, Kind::busyWeek)
     ->Unit(benchmark::kMillisecond)
@@ -220,6 +255,14 @@ int main(int argc, char** argv) {
                         journal.ready ? "" : " (not made)");
             if (!journal.ready) return 1;
         }
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--holders") {
+        const HeldAwake held = monthOfReads();
+        std::printf(
+            "holders_json_bytes=%zu holds=%zu blanked=%zu lit=%zu watched=%zu docked=%zu charges=%zu\n",
+            held.encode().size(), held.holds.size(), held.blanked.size(), held.lit.size(),
+            held.watched.size(), held.docked.size(), held.charges.size());
         return 0;
     }
     if (mode == "--once") {

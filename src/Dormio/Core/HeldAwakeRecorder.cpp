@@ -54,8 +54,9 @@ void HeldAwakeRecorder::flush() {
 
 void HeldAwakeRecorder::write() {
     unwritten_ = false;
-    writerQueue_.start([this, writer = writer_, bytes = held_.encode()] {
-        StoredFile::Written written = StoredFile::write(writer->path, bytes, writer->damaged);
+    // A month of reads takes tens of milliseconds to encode: not on the main thread.
+    writerQueue_.start([this, writer = writer_, held = held_] {
+        StoredFile::Written written = StoredFile::write(writer->path, held.encode(), writer->damaged);
         if (written.setAside || !written.failure) writer->damaged = false;
         // Said on the main thread; dropped with the recorder, which waits for its writer before it goes.
         QMetaObject::invokeMethod(this, [this, written] { emit this->written(written); });

@@ -114,6 +114,14 @@ TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
     held.docked = {{t0, t0 + 60}};
     held.charges = {{100, true, t0, t0 + 60}, {0, false, t0 + 90, t0 + 90}};
     EXPECT_EQ(HeldAwake::decode(held.encode()), held);
+    // The form written is read by the fast reader; a name the system gave in bytes that are not UTF-8 is
+    // written as U+FFFD rather than losing the file.
+    EXPECT_EQ(HeldAwake::decodeWritten(held.encode()), held);
+    HeldAwake garbled = held;
+    garbled.holds[0].name = "Down\xFFloading";
+    const auto written = HeldAwake::decode(garbled.encode());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->holds[0].name, "Down\uFFFDloading");
 
     // A file of the app before it kept the screen lit, the reads, the dock and the battery.
     HeldAwake older;
@@ -147,6 +155,7 @@ TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
          }) {
         SCOPED_TRACE(damaged);
         EXPECT_EQ(HeldAwake::decode(damaged), std::nullopt);
+        EXPECT_EQ(HeldAwake::decodeWritten(damaged), std::nullopt);
     }
 }
 

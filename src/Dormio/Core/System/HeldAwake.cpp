@@ -2,11 +2,7 @@
 
 #include "Dormio/Core/StoredFile.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
-#include <cmath>
 
 namespace dormio {
 
@@ -14,94 +10,6 @@ namespace {
 
 bool sameHolder(const SeenHold& a, const SeenHold& b) {
     return a.pid == b.pid && a.process == b.process && a.type == b.type && a.name == b.name;
-}
-
-QJsonValue number(int64_t value) {
-    return QJsonValue(double(value));
-}
-
-// A whole number, as JSON holds it exactly (within 2^53).
-std::optional<int64_t> whole(const QJsonValue& value) {
-    if (!value.isDouble()) return std::nullopt;
-    const double n = value.toDouble();
-    if (!(std::abs(n) <= 0x1p53) || std::floor(n) != n) return std::nullopt;
-    return int64_t(n);
-}
-
-std::optional<std::string> text(const QJsonValue& value) {
-    if (!value.isString()) return std::nullopt;
-    return value.toString().toStdString();
-}
-
-std::optional<SeenSpan> span(const QJsonValue& value) {
-    const QJsonObject object = value.toObject();
-    const auto first = whole(object.value(QStringLiteral("first")));
-    const auto last = whole(object.value(QStringLiteral("last")));
-    if (!value.isObject() || !first || !last || *last < *first) return std::nullopt;
-    return SeenSpan{*first, *last};
-}
-
-std::optional<SeenHold> hold(const QJsonValue& value) {
-    const QJsonObject object = value.toObject();
-    const auto pid = whole(object.value(QStringLiteral("pid")));
-    const auto process = text(object.value(QStringLiteral("process")));
-    const auto type = text(object.value(QStringLiteral("type")));
-    const auto name = text(object.value(QStringLiteral("name")));
-    const auto stretch = span(value);
-    if (!pid || *pid < INT32_MIN || *pid > INT32_MAX || !process || !type || !name || !stretch)
-        return std::nullopt;
-    return SeenHold{int32_t(*pid), *process, *type, *name, stretch->first, stretch->last};
-}
-
-std::optional<SeenCharge> charge(const QJsonValue& value) {
-    const auto percent = whole(value.toObject().value(QStringLiteral("percent")));
-    const QJsonValue onAC = value.toObject().value(QStringLiteral("onAC"));
-    const auto stretch = span(value);
-    if (!percent || *percent < 0 || *percent > 100 || !onAC.isBool() || !stretch) return std::nullopt;
-    return SeenCharge{*percent, onAC.toBool(), stretch->first, stretch->last};
-}
-
-QJsonObject spanObject(const SeenSpan& span) {
-    return {{QStringLiteral("first"), number(span.first)}, {QStringLiteral("last"), number(span.last)}};
-}
-
-QJsonObject holdObject(const SeenHold& hold) {
-    return {{QStringLiteral("pid"), hold.pid},
-            {QStringLiteral("process"), QString::fromStdString(hold.process)},
-            {QStringLiteral("type"), QString::fromStdString(hold.type)},
-            {QStringLiteral("name"), QString::fromStdString(hold.name)},
-            {QStringLiteral("first"), number(hold.first)},
-            {QStringLiteral("last"), number(hold.last)}};
-}
-
-QJsonObject chargeObject(const SeenCharge& charge) {
-    return {{QStringLiteral("percent"), number(charge.percent)},
-            {QStringLiteral("onAC"), charge.onAC},
-            {QStringLiteral("first"), number(charge.first)},
-            {QStringLiteral("last"), number(charge.last)}};
-}
-
-template <typename Item, typename Write> QJsonArray list(const std::vector<Item>& items, Write write) {
-    QJsonArray array;
-    for (const Item& item : items)
-        array.append(write(item));
-    return array;
-}
-
-// The items of the list `key` of the file, each read by `read`; an absent list holds none, when it may be
-// absent. False when the list or one of its items is not what it must be.
-template <typename Item, typename Read>
-bool readList(const QJsonObject& file, const char* key, bool mayBeAbsent, std::vector<Item>& items,
-              Read read) {
-    const QJsonValue value = file.value(QLatin1String(key));
-    if (value.isUndefined() && mayBeAbsent) return true;
-    if (!value.isArray()) return false;
-    for (const QJsonValue& element : value.toArray()) {
-        std::optional<Item> item = read(element);
-        if (!item) return false;
-        items.push_back(std::move(*item));
-    }
-    return true;
 }
 
 } // namespace
@@ -150,34 +58,6 @@ bool HeldAwake::record(const Sighting& sighting, std::optional<int64_t> previous
         std::erase_if(*spans, [&](const SeenSpan& span) { return span.last < kept; });
     std::erase_if(charges, [&](const SeenCharge& charge) { return charge.last < kept; });
     return began;
-}
-
-std::string HeldAwake::encode() const {
-    const QJsonObject file{{QStringLiteral("holds"), list(holds, holdObject)},
-                           {QStringLiteral("blanked"), list(blanked, spanObject)},
-                           {QStringLiteral("lit"), list(lit, spanObject)},
-                           {QStringLiteral("watched"), list(watched, spanObject)},
-                           {QStringLiteral("docked"), list(docked, spanObject)},
-                           {QStringLiteral("charges"), list(charges, chargeObject)}};
-    return QJsonDocument(file).toJson(QJsonDocument::Compact).toStdString();
-}
-
-std::optional<HeldAwake> HeldAwake::decode(std::string_view bytes) {
-    QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-    const QJsonObject file = document.object();
-    HeldAwake held;
-    // The holders and the blanked screen were all a file held before it kept the rest.
-    const bool complete = readList(file, "holds", false, held.holds, hold) &&
-                          readList(file, "blanked", false, held.blanked, span) &&
-                          readList(file, "lit", true, held.lit, span) &&
-                          readList(file, "watched", true, held.watched, span) &&
-                          readList(file, "docked", true, held.docked, span) &&
-                          readList(file, "charges", true, held.charges, charge);
-    if (!complete) return std::nullopt;
-    return held;
 }
 
 HeldAwake HeldAwake::read(const QString& path) {

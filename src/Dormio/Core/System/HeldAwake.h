@@ -80,6 +80,9 @@ struct HeldAwake {
     // stretches of the screen lit, the reads, the dock and the battery holds none of them.
     std::string encode() const;
     static std::optional<HeldAwake> decode(std::string_view text);
+    // The contents of a text in the one form `encode` writes, read several times faster than `decode`
+    // reads any; none for any other text, which `decode` then reads.
+    static std::optional<HeldAwake> decodeWritten(std::string_view text);
     // The file at `path`; a missing or damaged file holds nothing.
     static HeldAwake read(const QString& path);
 

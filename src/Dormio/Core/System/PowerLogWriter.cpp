@@ -551,10 +551,14 @@ public:
     void chargesWhileAwake(int64_t from, int64_t to, int64_t upSince) {
         for (const ChargeReading& reading : charges_.between(from, to))
             stillAwake(reading.time, "UPower: " + std::to_string(reading.percent) + "%", upSince);
-        for (const SeenCharge& seen : seenCharges_) {
-            if (seen.first > from && seen.first < to && !charges_.near(seen.first, upSince))
-                stillAwake(seen.first, "Dormio: " + std::to_string(seen.percent) + "%", upSince);
-            const int64_t stopped = seen.last + HeldAwake::gapSeconds + 1;
+        // The reads never overlap, so they end in the order they begin.
+        auto seen = std::partition_point(seenCharges_.begin(), seenCharges_.end(), [&](const SeenCharge& c) {
+            return c.last + HeldAwake::gapSeconds + 1 <= from;
+        });
+        for (; seen != seenCharges_.end() && seen->first < to; ++seen) {
+            if (seen->first > from && !charges_.near(seen->first, upSince))
+                stillAwake(seen->first, "Dormio: " + std::to_string(seen->percent) + "%", upSince);
+            const int64_t stopped = seen->last + HeldAwake::gapSeconds + 1;
             if (stopped > from && stopped < to && !charge(stopped, upSince))
                 stillAwake(stopped, "Dormio stopped reading the battery", upSince);
         }

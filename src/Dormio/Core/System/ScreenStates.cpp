@@ -52,7 +52,9 @@ private:
     // One stretch that no sleep, wake or move of the lid cuts; `person` says the journal shows one at an
     // edge.
     void between(int64_t from, int64_t to, bool person) {
-        auto read = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.last >= from; });
+        // Reads never overlap, so they end in the order they begin.
+        auto read =
+            std::partition_point(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.last < from; });
         const bool seenAtOnce =
             read != seen_.end() && read->first < to && read->first - from <= HeldAwake::gapSeconds;
         if (!seenAtOnce) {
