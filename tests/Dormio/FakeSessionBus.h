@@ -99,6 +99,8 @@ public:
     }
 
     bool running() const { return !address_.isEmpty(); }
+    // For a process of its own to connect to, as its system and session bus both.
+    const QString& address() const { return address_; }
 
     void answer(State state) {
         const std::lock_guard lock(object_.mutex);

@@ -1,11 +1,13 @@
 #include "Dormio/Core/Platform.h"
 
+#include "Dormio/Core/System/LinuxPower.h"
+
 namespace dormio {
 
 Platform Platform::system() {
     const std::shared_ptr<AssertionSource> assertions = LogSources::assertions();
     const bool ownLocks = assertions->fromInhibitors();
-    return {std::make_shared<SysfsBattery>(),
+    return {std::make_shared<SysfsBattery>(LinuxPower::machine().powerSupplyFolder),
             std::make_shared<ProcRunningApps>(),
             std::make_shared<AutostartLoginItem>(),
             std::make_shared<SigtermQuit>(),

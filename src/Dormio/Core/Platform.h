@@ -40,9 +40,9 @@ struct Platform {
                 energy->fromProc(), tray->available()};
     }
 
-    // The Linux layers: /sys/class/power_supply, /proc with the installed entries, the autostart entry,
-    // SIGTERM, the log and listing that LogSources picks, and the session's screen saver and logind's dock
-    // with logind's locks.
+    // The Linux layers: the batteries' folders (LinuxPower::machine()), /proc with the installed entries,
+    // the autostart entry, SIGTERM, the log and listing that LogSources picks, and the session's screen
+    // saver and logind's dock with logind's locks.
     static Platform system();
 };
 

@@ -11,8 +11,18 @@
 
 namespace dormio::LinuxPower {
 
+Machine Machine::under(const QString& root) {
+    Machine where;
+    if (root.isEmpty()) return where;
+    where.journalFolder = (root + QStringLiteral("/var/log/journal")).toStdString();
+    for (QString* folder :
+         {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.rtcFolder})
+        *folder = root + *folder;
+    return where;
+}
+
 Machine& machine() {
-    static Machine machine;
+    static Machine machine = Machine::under(qEnvironmentVariable("DORMIO_SYSTEM_ROOT"));
     return machine;
 }
 

@@ -21,6 +21,10 @@ inline constexpr int64_t logSpan = 7 * 86400;
 
 // Where this machine keeps what is read; tests point it at recorded data.
 struct Machine {
+    // The same places under `root`, a folder that stands for the root of a recorded machine; this
+    // machine's own for an empty one.
+    static Machine under(const QString& root);
+
     std::optional<std::string> journalFolder; // none: the system journal
     QString upowerFolder = QStringLiteral("/var/lib/upower");
     QString powerSupplyFolder = QStringLiteral("/sys/class/power_supply");
@@ -28,6 +32,8 @@ struct Machine {
     QString rtcFolder = QStringLiteral("/sys/class/rtc");
     bool useBus = true; // systemd's timers and the inhibitor locks over D-Bus
 };
+// This machine's, or, where the developer variable DORMIO_SYSTEM_ROOT names a folder, the recorded machine's
+// under it: the launch tests run the app on a journal, batteries and clocks of their own making.
 Machine& machine();
 
 // The power log's text, or why there is none.

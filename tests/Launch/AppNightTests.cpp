@@ -1,0 +1,181 @@
+// The app itself through a night on Linux: run on a private bus where a mock logind lists locks and says
+// whether the laptop is docked and a mock screen saver says whether the screen is blanked, on a journal and
+// batteries of the test's making, with its clock moved by libfaketime (fifteen times as fast, and on from
+// the evening to the morning between two runs); what it recorded and the night it built are read back.
+
+#include "Dormio/Core/HistoryFile.h"
+#include "Dormio/Core/System/HeldAwake.h"
+#include "FakeSessionBus.h"
+#include "LinuxNights.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+
+namespace dormio::testing {
+namespace {
+
+constexpr int speed = 12; // the app's clock runs this many times as fast as the test's
+
+class AppNight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"home", "config", "data", "cache", "support", "root"})
+            QDir().mkpath(work.filePath(QString::fromLatin1(name)));
+        QDir().mkpath(work.filePath("runtime"));
+        QFile::setPermissions(work.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A supply's attributes as the kernel's files hold them.
+    void supply(const char* name, const std::vector<std::pair<const char*, const char*>>& attributes) const {
+        const QString folder =
+            work.filePath(QStringLiteral("root/sys/class/power_supply/") + QLatin1String(name));
+        QDir().mkpath(folder);
+        for (const auto& [attribute, value] : attributes) {
+            QFile file(folder + QLatin1Char('/') + QLatin1String(attribute));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(value) + '\n');
+        }
+    }
+
+    // Starts the app at `from` (seconds since 1970) on its own clock, `rate` times as fast as the test's.
+    void launch(int64_t from, int rate) {
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("TZ", "Europe/Berlin");
+        env.insert("HOME", work.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", work.filePath("config"));
+        env.insert("XDG_DATA_HOME", work.filePath("data"));
+        env.insert("XDG_CACHE_HOME", work.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", work.filePath("runtime"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DORMIO_SUPPORT_DIR", work.filePath("support"));
+        env.insert("DORMIO_SYSTEM_ROOT", work.filePath("root"));
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        env.insert("LD_PRELOAD", FAKETIME_LIBRARY);
+        env.insert("FAKETIME_FMT", "%s");
+        env.insert("FAKETIME", QStringLiteral("@%1 x%2").arg(from).arg(rate));
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        started = from;
+        rateNow = rate;
+        clock.start();
+        app.start(DORMIO_APP, {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+    }
+
+    // Waits until the app's clock shows `time`.
+    void until(int64_t time) const {
+        const int64_t wait = (time - started) * 1000 / rateNow - clock.elapsed();
+        if (wait > 0) QThread::msleep(uint64_t(wait));
+    }
+
+    // Ends the app as a logout does, and waits for it to be gone.
+    void quit() {
+        ::kill(pid_t(app.processId()), SIGTERM);
+        ASSERT_TRUE(app.waitForFinished(20000)) << app.readAll().toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+    }
+
+    QTemporaryDir work;
+    FakeSessionBus bus;
+    QProcess app;
+    QElapsedTimer clock;
+    int64_t started = 0;
+    int rateNow = 1;
+};
+
+// A laptop docked from 21:30 with its lid shut, the user at an external monitor until Dormio, watching,
+// saw it last at 00:39; the lid opened and the laptop put to sleep from the menu at 00:40. Its alarm woke
+// it at 03:00 with nobody there and Dormio not running, and it slept again when idle at 04:00, until the
+// power key at 07:10. On the charger all night, and UPower keeps no history.
+TEST_F(AppNight, TheAppRecordsWhatItSawAndTellsTheNightByIt) {
+    if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
+    using Writer = JournalRecording::Writer;
+    JournalRecording journal;
+    JournalRecording::Boot boot{"9c9c9c9c9c9c9c9c9c9c9c9c9c9c9c9c", at(2, 8)};
+    journal.start(boot);
+    journal.add(boot, double(at(2, 21.5)), Writer::login, "Lid closed.");
+    journal.add(boot, double(at(3, 0) + 2385), Writer::login, "Lid opened.");
+    journal.add(boot, double(at(3, 0) + 2399), Writer::login,
+                "Suspend requested from client PID 3107 ('gnome-shell') (unit user@1000.service)...");
+    journal.add(boot, double(at(3, 0) + 2400), Writer::sleep, "Entering sleep state 'suspend'...");
+    journal.add(boot, double(at(3, 0) + 2400), Writer::kernel, "PM: suspend entry (deep)");
+    boot.asleep += at(3, 3) - (at(3, 0) + 2400);
+    journal.add(boot, double(at(3, 3)), Writer::kernel, "PM: last active wakeup source: rtc0");
+    journal.add(boot, double(at(3, 3)), Writer::kernel, "PM: suspend exit");
+    journal.add(boot, double(at(3, 3)), Writer::sleep, "System returned from sleep state.");
+    journal.add(boot, double(at(3, 4) - 1), Writer::login, "System idle. Will suspend now.");
+    journal.suspend(boot, double(at(3, 4)), double(at(3, 7) + 600));
+    journal.add(boot, double(at(3, 7) + 601), Writer::login, "Power key pressed short.");
+    chatter(journal, boot, at(2, 9), at(3, 7) + 660);
+    const QString journalFolder = work.filePath("root/var/log/journal");
+    QDir().mkpath(journalFolder);
+    ASSERT_TRUE(journal.writeInto(journalFolder));
+    supply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"capacity", "100"}, {"status", "Full"}});
+    supply("AC", {{"type", "Mains"}, {"online", "1"}});
+
+    // The evening's last minutes, watched.
+    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, true});
+    launch(at(3, 0) + 34 * 60, speed);
+    until(at(3, 0) + 39 * 60 + 20);
+    quit();
+    // The morning: not docked now.
+    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, false});
+    launch(at(3, 7) + 630, 1);
+    const QString history = work.filePath("support/nights.json");
+    const auto night = [&]() -> std::optional<Night> {
+        for (Night& stored : HistoryFile::read(history).nights)
+            if (stored.id == "2024-03-14") return std::move(stored);
+        return std::nullopt;
+    };
+    for (int i = 0; i < 600 && !night(); ++i)
+        QThread::msleep(50);
+    quit();
+
+    const HeldAwake held = HeldAwake::read(work.filePath("support/holders.json"));
+    ASSERT_EQ(held.watched.size(), 2u);
+    EXPECT_EQ(held.lit.size(), 2u);
+    EXPECT_TRUE(held.blanked.empty());
+    ASSERT_EQ(held.docked.size(), 1u);
+    EXPECT_EQ(held.docked.front(), held.watched.front());
+    EXPECT_GE(held.watched.front().first, at(3, 0) + 34 * 60);
+    EXPECT_GE(held.watched.front().last, at(3, 0) + 38 * 60);
+    EXPECT_LE(held.watched.front().last, at(3, 0) + 2385);
+    EXPECT_GE(held.watched.back().first, at(3, 7) + 630);
+    ASSERT_FALSE(held.charges.empty());
+    for (const SeenCharge& charge : held.charges) {
+        EXPECT_EQ(charge.percent, 100);
+        EXPECT_TRUE(charge.onAC);
+    }
+
+    const std::optional<Night> thursday = night();
+    ASSERT_TRUE(thursday);
+    std::vector<std::pair<NightEvent::Kind, std::string>> moments;
+    for (const NightEvent& event : thursday->events)
+        moments.emplace_back(event.kind, std::string(event.label.view()));
+    using Kind = NightEvent::Kind;
+    EXPECT_EQ(moments, (std::vector<std::pair<Kind, std::string>>{
+                           {Kind::awakeAtStart, "You were still using your Mac"},
+                           {Kind::fellAsleep, "Put to sleep from the menu"},
+                           {Kind::stayedAwake, "Stayed awake with the screen off"},
+                           {Kind::fellAsleep, "Fell asleep after sitting idle"}}));
+    EXPECT_EQ(thursday->time(PowerState::screenOn), 6000);
+    ASSERT_EQ(thursday->events.size(), 4u);
+    EXPECT_NE(thursday->events[2].raw.view().find("Dormio wasn’t running to see the screen"),
+              std::string_view::npos)
+        << thursday->events[2].raw.view();
+    EXPECT_EQ(thursday->events[2].scheduledBy, std::optional<std::string>("Woken by: Scheduled timer"));
+    EXPECT_TRUE(thursday->pluggedIn);
+    ASSERT_FALSE(thursday->battery.empty());
+    for (const BatteryPoint& point : thursday->battery)
+        EXPECT_EQ(point.charge, 100);
+}
+
+} // namespace
+} // namespace dormio::testing
