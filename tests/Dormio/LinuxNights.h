@@ -73,6 +73,13 @@ protected:
         return path;
     }
 
+    // A machine anew for the next case: no journal, batteries, UPower history or recorded reads.
+    void forgetTheMachine() {
+        for (const char* name : {"journal", "power_supply", "upower"})
+            QDir(folder(name)).removeRecursively();
+        seen = {};
+    }
+
     void write(const QString& path, const QByteArray& text) const {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);

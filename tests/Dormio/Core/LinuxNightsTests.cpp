@@ -181,8 +181,7 @@ TEST_F(LinuxNights, ALidShutThatDoesNotSleepIsADarkScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"journal", "power_supply", "upower"})
-            QDir(folder(name)).removeRecursively();
+        forgetTheMachine();
         JournalRecording journal;
         Boot boot{"6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a", at(2, 8)};
         journal.start(boot);
@@ -291,8 +290,7 @@ TEST_F(LinuxNights, UPowersReadingsMoveWithTheJournalsClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"journal", "power_supply", "upower"})
-            QDir(folder(name)).removeRecursively();
+        forgetTheMachine();
         laptopBattery();
         upowerFile("5B10W13975-57-2164", c.readings);
         JournalRecording journal;
@@ -397,10 +395,8 @@ TEST_F(LinuxNights, WithoutUPowersHistoryTheNightTakesTheAppsOwnBatteryReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"journal", "power_supply", "upower"})
-            QDir(folder(name)).removeRecursively();
+        forgetTheMachine();
         laptopBattery();
-        seen = {};
         App app(seen);
         JournalRecording journal;
         Boot boot{"5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b", at(2, 8)};
@@ -624,8 +620,7 @@ TEST_F(LinuxNights, ANightWithoutSleepTakesItsChargerAndChargeFromUPowerAndTheBa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"journal", "power_supply", "upower"})
-            QDir(folder(name)).removeRecursively();
+        forgetTheMachine();
         c.machine();
         JournalRecording journal;
         Boot boot{"5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a", at(0, 8) - 5 * day};

@@ -37,9 +37,7 @@ struct Expected {
 class LinuxScreen : public LinuxNights {
 protected:
     void check(const std::function<void(JournalRecording&, Boot&, App&)>& night, const Expected& expected) {
-        for (const char* name : {"journal", "power_supply", "upower"})
-            QDir(folder(name)).removeRecursively();
-        seen = {};
+        forgetTheMachine();
         App app(seen);
         JournalRecording journal;
         Boot boot{"7b7b7b7b7b7b7b7b7b7b7b7b7b7b7b7b", at(2, 8)};
