@@ -97,6 +97,23 @@ TEST_F(LinuxScreen, TimeNobodyWatchedIsNeverToldAsUse) {
            {Kind::fellAsleep, "Lid closed — went to sleep"},
            {Kind::screenOn, "You used your Mac"}},
           31 * 60 + 20 * 60}},
+        {"put to sleep at 23:40 by a command typed in the session, the app not running",
+         [](JournalRecording& journal, Boot& boot, App&) {
+             journal.add(boot, double(at(2, 23) + 2399), Writer::login,
+                         "Suspend requested from client PID 5120 ('systemctl') (unit session-2.scope)...");
+             journal.suspend(boot, double(at(2, 23) + 2400), double(at(3, 7.5)));
+         },
+         {{{Kind::awakeAtStart, "You were still using your Mac"},
+           {Kind::fellAsleep, "Put to sleep from the menu"}},
+          2400}},
+        {"put to sleep at 23:40 by a service that a timer started, the app not running",
+         [](JournalRecording& journal, Boot& boot, App&) {
+             journal.add(
+                 boot, double(at(2, 23) + 2399), Writer::login,
+                 "Suspend requested from client PID 5120 ('systemctl') (unit nightly-suspend.service)...");
+             journal.suspend(boot, double(at(2, 23) + 2400), double(at(3, 7.5)));
+         },
+         {{{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Put to sleep from the menu"}}, 0}},
         {"the screen seen lit until the app quit at 22:30, asleep when idle at 00:10",
          [](JournalRecording& journal, Boot& boot, App& app) {
              app.reads(at(2, 21), at(2, 22.5), lit);
