@@ -75,7 +75,7 @@ protected:
 
     // A machine anew for the next case: no journal, batteries, UPower history or recorded reads.
     void forgetTheMachine() {
-        for (const char* name : {"journal", "power_supply", "upower"})
+        for (const char* name : {"journal", "power_supply", "upower", "usb"})
             QDir(folder(name)).removeRecursively();
         seen = {};
     }
@@ -85,6 +85,13 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
+    }
+
+    // A USB keyboard at the port `port` ("1-3"), as the kernel lists its interface.
+    void usbKeyboard(const QString& port) const {
+        write(folder("usb") + QLatin1Char('/') + port + QLatin1Char('/') + port +
+                  QStringLiteral(":1.0/bInterfaceClass"),
+              "03\n");
     }
 
     // The laptop's own battery, as the kernel lists it and as UPower names its history file.
@@ -135,6 +142,7 @@ protected:
         where.upowerFolder = folder("upower");
         where.powerSupplyFolder = folder("power_supply");
         where.pciFolder = folder("pci");
+        where.usbFolder = folder("usb");
         SystemJournal reader(where.journalFolder);
         const LinuxPower::LogText text = LinuxPower::powerLog(reader, where, {}, timers, now, seen);
         EXPECT_EQ(text.access, JournalAccess::read);

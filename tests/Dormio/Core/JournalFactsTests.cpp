@@ -279,28 +279,36 @@ TEST(PowerLogWriterRules, TheLidOpenedJustBeforeTheResumeReachesTheJournalStillW
     EXPECT_EQ(WakeReason::classify(log.events[1].cause, log.events[1].kind).label, "You opened the lid");
 }
 
-TEST(PowerLogWriterRules, APciWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
-    QTemporaryDir pci;
-    const auto device = [&](const char* address, const QByteArray& classCode) {
-        QDir().mkpath(pci.filePath(QString::fromLatin1(address)));
-        QFile file(pci.filePath(QString::fromLatin1(address) + QStringLiteral("/class")));
+// A PCI device is named by its class, a USB device a person touches (a keyboard, a mouse) by its interfaces':
+// that wake is the person's own.
+TEST(PowerLogWriterRules, AWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
+    QTemporaryDir pci, usb;
+    const auto attribute = [](const QTemporaryDir& root, const QString& path, const QByteArray& value) {
+        QDir().mkpath(root.filePath(path.section(QLatin1Char('/'), 0, -2)));
+        QFile file(root.filePath(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(classCode + '\n');
+        file.write(value + '\n');
     };
-    device("0000:00:14.0", "0x0c0330");
-    device("0000:00:1f.6", "0x020000");
+    attribute(pci, QStringLiteral("0000:00:14.0/class"), "0x0c0330");
+    attribute(pci, QStringLiteral("0000:00:1f.6/class"), "0x020000");
+    attribute(usb, QStringLiteral("1-3/1-3:1.0/bInterfaceClass"), "03");     // a keyboard
+    attribute(usb, QStringLiteral("1-4/1-4:1.0/bInterfaceClass"), "0e");     // a camera: video, then
+    attribute(usb, QStringLiteral("1-4/1-4:1.1/bInterfaceClass"), "01");     // its microphone
+    attribute(usb, QStringLiteral("3-1.2/3-1.2:1.1/bInterfaceClass"), "03"); // a mouse's second interface
     struct Case {
         std::string source;
         std::string label;
     };
-    for (const Case& c : {Case{"0000:00:14.0", "USB device"}, Case{"0000:00:1f.6", "Other (0000:00:1f.6)"},
-                          Case{"0000:00:02.0", "Other (0000:00:02.0)"}}) {
+    for (const Case& c :
+         {Case{"0000:00:14.0", "USB device"}, Case{"0000:00:1f.6", "Other (0000:00:1f.6)"},
+          Case{"0000:00:02.0", "Other (0000:00:02.0)"}, Case{"1-3", "You — keyboard or mouse"},
+          Case{"3-1.2", "You — keyboard or mouse"}, Case{"1-4", "USB device"}, Case{"1-7", "USB device"}}) {
         SCOPED_TRACE(c.source);
         Journal journal;
         journal.add(night, 100, "kernel", "PM: suspend entry (s2idle)");
         journal.add(night + 3600, 101, "kernel", "PM: last active wakeup source: " + c.source);
         journal.add(night + 3600, 101, "kernel", "PM: suspend exit");
-        const auto described = WakeSources::described(journal.read, pci.path());
+        const auto described = WakeSources::described(journal.read, pci.path(), usb.path());
         const PowerLog log =
             PowerLogParser::parse(PowerLogWriter::write(journal.read, {{}, {}, {}, described}));
         ASSERT_EQ(log.events.size(), 2u);

@@ -114,6 +114,17 @@ TEST_F(LinuxScreen, TimeNobodyWatchedIsNeverToldAsUse) {
              journal.suspend(boot, double(at(2, 23) + 2400), double(at(3, 7.5)));
          },
          {{{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Put to sleep from the menu"}}, 0}},
+        {"a desktop woken at 06:40 by a key on its USB keyboard, asleep when idle at 23:30, the app not "
+         "running",
+         [this](JournalRecording& journal, Boot& boot, App&) {
+             usbKeyboard(QStringLiteral("1-3"));
+             journal.add(boot, double(at(2, 23.5) - 1), Writer::login, "System idle. Will suspend now.");
+             suspendWokenBy(journal, boot, double(at(2, 23.5)), double(at(3, 6) + 40 * 60), "1-3");
+         },
+         {{{Kind::awakeAtStart, "Awake, screen off"},
+           {Kind::fellAsleep, "Fell asleep after sitting idle"},
+           {Kind::screenOn, "You used your Mac"}},
+          20 * 60}},
         {"the screen seen lit until the app quit at 22:30, asleep when idle at 00:10",
          [](JournalRecording& journal, Boot& boot, App& app) {
              app.reads(at(2, 21), at(2, 22.5), lit);

@@ -15,8 +15,8 @@ Machine Machine::under(const QString& root) {
     Machine where;
     if (root.isEmpty()) return where;
     where.journalFolder = (root + QStringLiteral("/var/log/journal")).toStdString();
-    for (QString* folder :
-         {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.rtcFolder})
+    for (QString* folder : {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.usbFolder,
+                            &where.rtcFolder})
         *folder = root + *folder;
     return where;
 }
@@ -34,7 +34,8 @@ LogText powerLog(JournalSource& journal, const Machine& where, const std::vector
     ChargeHistory charges = UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder);
     if (const auto present = UPowerHistory::present(where.powerSupplyFolder, now)) charges.add(*present);
     const PowerLogWriter::Inputs inputs{std::move(charges), alarms, timers,
-                                        WakeSources::described(read, where.pciFolder), std::move(heldAwake)};
+                                        WakeSources::described(read, where.pciFolder, where.usbFolder),
+                                        std::move(heldAwake)};
     return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
 }
 

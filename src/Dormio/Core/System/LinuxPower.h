@@ -29,6 +29,7 @@ struct Machine {
     QString upowerFolder = QStringLiteral("/var/lib/upower");
     QString powerSupplyFolder = QStringLiteral("/sys/class/power_supply");
     QString pciFolder = QStringLiteral("/sys/bus/pci/devices");
+    QString usbFolder = QStringLiteral("/sys/bus/usb/devices");
     QString rtcFolder = QStringLiteral("/sys/class/rtc");
     bool useBus = true; // systemd's timers and the inhibitor locks over D-Bus
 };

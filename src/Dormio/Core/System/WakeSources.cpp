@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace dormio::WakeSources {
 
@@ -19,9 +20,25 @@ std::string causeWords(const QByteArray& classCode) {
     return {};
 }
 
+// The first bytes of a small file the kernel keeps; empty where there is none.
+QByteArray attribute(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+}
+
+// A USB device that a person touches to wake the machine: one of its interfaces is of the human interface
+// class (a keyboard, a mouse, a trackpad), kept by the kernel as "<device>:<config>.<interface>".
+bool isHumanInterface(const QDir& device, const QString& name) {
+    const QStringList interfaces = device.entryList({name + QStringLiteral(":*")}, QDir::Dirs);
+    return std::any_of(interfaces.begin(), interfaces.end(), [&](const QString& interface) {
+        return attribute(device.filePath(interface + QStringLiteral("/bInterfaceClass"))).trimmed() == "03";
+    });
+}
+
 } // namespace
 
-std::map<std::string, std::string> described(const JournalRead& journal, const QString& pciDevices) {
+std::map<std::string, std::string> described(const JournalRead& journal, const QString& pciDevices,
+                                             const QString& usbDevices) {
     std::map<std::string, std::string> found;
     for (const JournalEntry& entry : journal.entries) {
         const auto fact = JournalFacts::classify(entry.source, entry.message);
@@ -29,9 +46,13 @@ std::map<std::string, std::string> described(const JournalRead& journal, const Q
         const QString name = QString::fromStdString(fact->detail);
         // A device's own folder name, never a path elsewhere.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) continue;
-        QFile file(QDir(pciDevices).filePath(name + QStringLiteral("/class")));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        if (std::string words = causeWords(file.read(64)); !words.empty()) found[fact->detail] = words;
+        if (std::string words =
+                causeWords(attribute(QDir(pciDevices).filePath(name + QStringLiteral("/class"))));
+            !words.empty())
+            found[fact->detail] = words;
+        else if (const QDir usb(usbDevices);
+                 usb.exists(name) && isHumanInterface(QDir(usb.filePath(name)), name))
+            found[fact->detail] = "USB keyboard or mouse";
     }
     return found;
 }
