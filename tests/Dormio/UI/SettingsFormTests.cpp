@@ -451,9 +451,9 @@ TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QCheckBox* automatic = window.findChild<UpdateSettingsRows*>()->automatic();
         const QColor card = Theme::panel.resolve(appearance);
-        const QSize track = Switch::fixedSize;
+        const QSize track = Switch::trackSize;
         // The track ends short of the line's end by the room its focus ring takes.
-        const qreal end = automatic->width() - Theme::Space::xxs;
+        const qreal end = automatic->width() - Switch::ringGap;
         const qreal middle = automatic->height() / 2.0;
         for (const bool on : {false, true}) {
             SCOPED_TRACE(on ? "on" : "off");

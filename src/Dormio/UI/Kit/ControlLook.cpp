@@ -44,9 +44,6 @@ constexpr qreal tabFrameHeight = 26;
 constexpr qreal tabPadding = 14;
 constexpr qreal cardInset = Theme::Space::xxs;
 
-// Between a switch and the ring of keyboard focus round it, as round a toggle's box.
-constexpr qreal switchRingGap = Theme::Space::xxs;
-
 // A message box: as wide as the About box, its texts and buttons inset alike from its edges.
 constexpr int boxMessageWidth = 312;
 constexpr qreal boxMargin = Theme::Space::xl;
@@ -335,18 +332,12 @@ private:
 // trailing end, as a grouped form lays out a setting's row.
 class SwitchLookStyle : public LookStyle {
 public:
-    // The switch with room round it for the ring of keyboard focus, which would not show on its filled track.
-    static QSize indicator() {
-        const int room = int(2 * switchRingGap);
-        return Switch::fixedSize + QSize(room, room);
-    }
-
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         switch (metric) {
         case PM_IndicatorWidth:
-            return indicator().width();
+            return Switch::fixedSize.width();
         case PM_IndicatorHeight:
-            return indicator().height();
+            return Switch::fixedSize.height();
         default:
             return LookStyle::pixelMetric(metric, option, widget);
         }
@@ -355,7 +346,7 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget) const override {
         const QRect line = option->rect;
-        const QSize side = indicator();
+        const QSize side = Switch::fixedSize;
         switch (element) {
         case SE_CheckBoxIndicator:
             return visualRect(option->direction, line,
@@ -377,15 +368,8 @@ public:
                        const QWidget* widget) const override {
         if (element != PE_IndicatorCheckBox)
             return LookStyle::drawPrimitive(element, option, painter, widget);
-        const QRectF frame(option->rect);
-        const QRectF track = frame.adjusted(switchRingGap, switchRingGap, -switchRingGap, -switchRingGap);
-        Switch::paint(*painter, track, option->state & State_On ? 1 : 0, false);
-        if (keyboardFocus(option)) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            FocusRing::stroke(*painter, frame, frame.height() / 2);
-            painter->restore();
-        }
+        Switch::paint(*painter, QRectF(option->rect), option->state & State_On ? 1 : 0,
+                      keyboardFocus(option));
     }
 
     // The platform's style places a check box's parts itself: they are placed here as laid out above.

@@ -32,9 +32,10 @@ void Switch::nextCheckState() {
     checkStateSet();
 }
 
-void Switch::paint(QPainter& painter, const QRectF& track, qreal on, bool focused) {
+void Switch::paint(QPainter& painter, const QRectF& frame, qreal on, bool focused) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = frame.adjusted(ringGap, ringGap, -ringGap, -ringGap);
     const qreal radius = track.height() / 2;
     Shapes::fill(painter, track, radius, Shapes::mix(Theme::ruleStrong, Theme::indigo, on));
     const qreal side = track.height() - 2 * knobInset;
@@ -43,7 +44,7 @@ void Switch::paint(QPainter& painter, const QRectF& track, qreal on, bool focuse
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(Theme::white));
     painter.drawEllipse(knob);
-    if (focused) FocusRing::stroke(painter, track, radius);
+    if (focused) FocusRing::stroke(painter, frame, frame.height() / 2);
     painter.restore();
 }
 
