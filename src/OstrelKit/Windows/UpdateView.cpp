@@ -209,7 +209,7 @@ void UpdateView::refresh() {
     detail_->setFont(notes ? KitStyle::font(KitStyle::callout) : KitStyle::font(KitStyle::body));
     detail_->setText(shown.detail);
     detailScroll_->setVisible(!shown.detail.isEmpty());
-    const int textWidth = width - 2 * 26;
+    const int textWidth = width - 2 * sideMargin;
     detailScroll_->setFixedHeight(std::min(detail_->heightForWidth(textWidth), maxNotesHeight));
 
     note_->setText(noteText(shown.note, updater_.appName()));
