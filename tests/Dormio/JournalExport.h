@@ -110,6 +110,7 @@ public:
         entry.source = JournalFacts::source({transport, pid, uid, comm, exe});
         entry.message = value("MESSAGE");
         entry.unit = value("UNIT");
+        entry.requestedBy = value("OPERATOR");
         if (entry.source == JournalFacts::sleepSource)
             entry.operation = JournalFacts::sleepOperation(value("SLEEP"), value("_SYSTEMD_UNIT"));
         return entry;

@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QString>
 #include <cstdint>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace dormio {
 
@@ -49,6 +51,23 @@ public:
         return add(boot, wake + 1, Writer::login, "Lid opened.");
     }
 
+    // A sleep that `user` asked for over the bus ("suspend", "hibernate", "hybrid-sleep",
+    // "suspend-then-hibernate"), as systemd 252's login manager announces it as it carries it out.
+    JournalRecording& asked(const Boot& boot, double wall, const std::string& action,
+                            const std::string& user) {
+        const std::string verb = action == "hybrid-sleep"             ? "enter hybrid sleep"
+                                 : action == "suspend-then-hibernate" ? "suspend and later hibernate"
+                                                                      : action;
+        const std::string message = "The system will " + verb + " now!";
+        std::string fields = service(
+            "systemd-logind", "612", "/lib/systemd/systemd-logind", "systemd-logind.service",
+            "src/login/logind-utmp.c", "warn_wall",
+            "ACTION=" + action + "\nMESSAGE_ID=9e7066279dc8403da79ce4b1a69064b2\nOPERATOR=" + user + "\n",
+            wall - double(boot.clockError));
+        fields.replace(fields.find("PRIORITY=6"), 10, "PRIORITY=5");
+        return addWithFields(boot, wall, fields, message);
+    }
+
     JournalRecording& suspend(Boot& boot, double sleep, double wake) {
         add(boot, sleep, Writer::sleep, "Entering sleep state 'suspend'...");
         add(boot, sleep, Writer::kernel, "PM: suspend entry (deep)");
@@ -84,6 +103,12 @@ public:
         convert.closeWriteChannel();
         return convert.waitForFinished(60000) && convert.exitStatus() == QProcess::NormalExit &&
                convert.exitCode() == 0;
+    }
+
+    // The user the tests run as, whose requests the app, run by them, tells apart.
+    static std::string currentUser() {
+        const passwd* entry = ::getpwuid(::geteuid());
+        return entry ? entry->pw_name : "";
     }
 
     static QString converter() { return QStringLiteral("/lib/systemd/systemd-journal-remote"); }

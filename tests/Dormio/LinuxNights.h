@@ -73,11 +73,13 @@ protected:
         return path;
     }
 
-    // A machine anew for the next case: no journal, batteries, UPower history or recorded reads.
+    // A machine anew for the next case: no journal, batteries, UPower history or recorded reads, and the
+    // desktop's settings as GNOME sets them.
     void forgetTheMachine() {
         for (const char* name : {"journal", "power_supply", "upower", "usb"})
             QDir(folder(name)).removeRecursively();
         seen = {};
+        desktop = AutoSuspend{"anna"};
     }
 
     void write(const QString& path, const QByteArray& text) const {
@@ -144,7 +146,7 @@ protected:
         where.pciFolder = folder("pci");
         where.usbFolder = folder("usb");
         SystemJournal reader(where.journalFolder);
-        const LinuxPower::LogText text = LinuxPower::powerLog(reader, where, {}, timers, now, seen);
+        const LinuxPower::LogText text = LinuxPower::powerLog(reader, where, {}, timers, now, seen, desktop);
         EXPECT_EQ(text.access, JournalAccess::read);
         return text.text;
     }
@@ -171,7 +173,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    HeldAwake seen; // what the app's live reads recorded
+    HeldAwake seen;              // what the app's live reads recorded
+    AutoSuspend desktop{"anna"}; // the settings of the user the app runs as, GNOME's defaults
 };
 
 inline bool skipped() {

@@ -102,8 +102,7 @@ TEST_F(AppNight, TheAppRecordsWhatItSawAndTellsTheNightByIt) {
     journal.start(boot);
     journal.add(boot, double(at(2, 21.5)), Writer::login, "Lid closed.");
     journal.add(boot, double(at(3, 0) + 2385), Writer::login, "Lid opened.");
-    journal.add(boot, double(at(3, 0) + 2399), Writer::login,
-                "Suspend requested from client PID 3107 ('gnome-shell') (unit user@1000.service)...");
+    journal.asked(boot, double(at(3, 0) + 2399), "suspend", JournalRecording::currentUser());
     journal.add(boot, double(at(3, 0) + 2400), Writer::sleep, "Entering sleep state 'suspend'...");
     journal.add(boot, double(at(3, 0) + 2400), Writer::kernel, "PM: suspend entry (deep)");
     boot.asleep += at(3, 3) - (at(3, 0) + 2400);

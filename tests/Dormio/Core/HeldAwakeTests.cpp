@@ -287,8 +287,7 @@ TEST_F(HeldAwakeRecorderTest, ANightShowsTheHolderTheLiveReadsSaw) {
     journal.start(boot);
     journal.add(boot, double(at(12)), Writer::other,
                 "Window manager warning: last user time is in the future");
-    journal.add(boot, double(at(24 + 5 + 1.0 / 6) - 1), Writer::login,
-                "Suspend requested from client PID 2154 ('gsd-power')...");
+    journal.asked(boot, double(at(24 + 5 + 1.0 / 6) - 1), "suspend", JournalRecording::currentUser());
     journal.suspend(boot, double(at(24 + 5 + 1.0 / 6)), double(at(24 + 7 + 2.0 / 3)));
     journal.add(boot, double(at(24 + 7 + 2.0 / 3) + 1), Writer::login, "Power key pressed short.");
     journal.add(boot, double(at(24 + 11.9)), Writer::other,

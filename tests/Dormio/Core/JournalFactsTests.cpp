@@ -53,10 +53,15 @@ const std::vector<Message> messages{
     {"systemd-logind", "System idle. Will suspend now.", FactKind::idle},
     {"systemd-logind", "System idle. Taking action.", FactKind::idle},
     {"systemd-logind", "System idle. Will be locked now.", std::nullopt},
-    {"systemd-logind", "Suspend requested from client PID 4242 ('gsd-power')...", FactKind::sleepRequest,
-     "gsd-power"},
-    {"systemd-logind", "Reboot requested from client PID 4242 ('systemctl')...", std::nullopt},
-    {"systemd-logind", "The system will suspend now!", std::nullopt},
+    {"systemd-logind", "The system will suspend now!", FactKind::sleepRequest},
+    {"systemd-logind", "The system will hibernate now!", FactKind::sleepRequest},
+    {"systemd-logind", "The system will enter hybrid sleep now!", FactKind::sleepRequest},
+    {"systemd-logind", "The system will suspend and later hibernate now!", FactKind::sleepRequest},
+    {"systemd-logind", "Back in ten minutes\nThe system will suspend now!", FactKind::sleepRequest},
+    {"systemd-logind", "The system will power off now!", std::nullopt},
+    {"systemd-logind", "The system will reboot at Thu 2024-03-14 23:00:00 CET!", std::nullopt},
+    {"systemd-logind", "The system will suspend now! And more", std::nullopt},
+    {"systemd-logind", "The system will now!", std::nullopt},
     {"systemd-logind", "Suspending, then hibernating...", FactKind::thenHibernate},
     {"systemd-logind", "Suspending...", std::nullopt},
     {"systemd", "Starting apt-daily-upgrade.service - Daily apt upgrade and clean activities...",
@@ -247,23 +252,15 @@ TEST(PowerLogWriterRules, TheSleepModeAndTheJoinedWordsCannotBendTheLog) {
 }
 
 TEST(PowerLogWriterRules, ASleepThatNothingExplainsSaysOnlyThatItSlept) {
-    // GNOME's own automatic suspend on systemd 252 names no requester: nothing says it was the menu.
+    // Systemd 252 announces the desktop's menu and its automatic suspend alike: nothing says it was the menu.
     Journal journal;
     journal.add(night - 1, 99, "systemd-logind", "The system will suspend now!");
+    journal.read.entries.back().requestedBy = "anna";
     journal.suspend(night, night + 3600, 100);
     const PowerLog log = journal.log();
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[0].cause, "");
     EXPECT_EQ(WakeReason::sleepLabel(log.events[0].cause), "Went to sleep");
-    // A request names who asked; GNOME's power daemon asks when the session sits idle.
-    for (const auto& [requester, cause] :
-         {std::pair{"systemctl", "Software Sleep"}, std::pair{"gsd-power", "Idle Sleep"}}) {
-        Journal asked;
-        asked.add(night - 1, 99, "systemd-logind",
-                  std::string("Suspend requested from client PID 4242 ('") + requester + "')...");
-        asked.suspend(night, night + 3600, 100);
-        EXPECT_EQ(asked.log().events[0].cause, cause);
-    }
 }
 
 TEST(PowerLogWriterRules, TheLidOpenedJustBeforeTheResumeReachesTheJournalStillWokeIt) {

@@ -97,23 +97,6 @@ TEST_F(LinuxScreen, TimeNobodyWatchedIsNeverToldAsUse) {
            {Kind::fellAsleep, "Lid closed — went to sleep"},
            {Kind::screenOn, "You used your Mac"}},
           31 * 60 + 20 * 60}},
-        {"put to sleep at 23:40 by a command typed in the session, the app not running",
-         [](JournalRecording& journal, Boot& boot, App&) {
-             journal.add(boot, double(at(2, 23) + 2399), Writer::login,
-                         "Suspend requested from client PID 5120 ('systemctl') (unit session-2.scope)...");
-             journal.suspend(boot, double(at(2, 23) + 2400), double(at(3, 7.5)));
-         },
-         {{{Kind::awakeAtStart, "You were still using your Mac"},
-           {Kind::fellAsleep, "Put to sleep from the menu"}},
-          2400}},
-        {"put to sleep at 23:40 by a service that a timer started, the app not running",
-         [](JournalRecording& journal, Boot& boot, App&) {
-             journal.add(
-                 boot, double(at(2, 23) + 2399), Writer::login,
-                 "Suspend requested from client PID 5120 ('systemctl') (unit nightly-suspend.service)...");
-             journal.suspend(boot, double(at(2, 23) + 2400), double(at(3, 7.5)));
-         },
-         {{{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Put to sleep from the menu"}}, 0}},
         {"a desktop woken at 06:40 by a key on its USB keyboard, asleep when idle at 23:30, the app not "
          "running",
          [this](JournalRecording& journal, Boot& boot, App&) {
@@ -168,27 +151,33 @@ TEST_F(LinuxScreen, TimeNobodyWatchedIsNeverToldAsUse) {
     }
 }
 
-// A laptop whose lid was shut on a dock at 21:30, put to sleep from the menu at 00:40: the evening is screen
-// time where a read saw the screen lit, or logind said it was docked and nothing says the screen was dark.
+// A laptop whose lid was shut on a dock at 21:30, put to sleep from the session at 00:40: the evening is
+// screen time where a read saw the screen lit, or logind said it was docked and nothing says the screen was
+// dark; a person asked for the sleep where a read saw the screen lit up to it, the desktop where one saw it
+// blanked for hours.
 TEST_F(LinuxScreen, ADockedLaptopWithItsLidShutIsInUse) {
     if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
     struct Case {
         const char* what;
         std::function<void(App&)> reads;
         bool inUse;
+        const char* sleep;
     };
+    const char* menu = "Put to sleep from the menu";
+    const char* untoldSleep = "Went to sleep";
     const Case cases[] = {
         {"the app saw the screen lit, docked",
-         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, lit, true); }, true},
+         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, lit, true); }, true, menu},
         {"the app saw the screen lit, not docked",
-         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, lit); }, true},
+         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, lit); }, true, menu},
         {"the app saw the screen blanked, docked",
-         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, blanked, true); }, false},
+         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, blanked, true); }, false,
+         "Fell asleep after sitting idle"},
         {"docked, no screen saver answered",
-         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, untold, true); }, true},
+         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, untold, true); }, true, untoldSleep},
         {"not docked, no screen saver answered",
-         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, untold); }, false},
-        {"the app not running", [](App&) {}, false},
+         [](App& app) { app.reads(at(2, 21.5), at(3, 0) + 2370, untold); }, false, untoldSleep},
+        {"the app not running", [](App&) {}, false, untoldSleep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,15 +185,103 @@ TEST_F(LinuxScreen, ADockedLaptopWithItsLidShutIsInUse) {
             [&](JournalRecording& journal, Boot& boot, App& app) {
                 c.reads(app);
                 journal.add(boot, double(at(2, 21.5)), Writer::login, "Lid closed.");
-                journal.add(
-                    boot, double(at(3, 0) + 2399), Writer::login,
-                    "Suspend requested from client PID 3107 ('gnome-shell') (unit user@1000.service)...");
+                journal.asked(boot, double(at(3, 0) + 2399), "suspend", "anna");
                 journal.suspend(boot, double(at(3, 0) + 2400), double(at(3, 7) + 600));
                 journal.add(boot, double(at(3, 7) + 601), Writer::login, "Lid opened.");
             },
             {{{Kind::awakeAtStart, c.inUse ? "You were still using your Mac" : "Awake, screen off"},
-              {Kind::fellAsleep, "Put to sleep from the menu"}},
+              {Kind::fellAsleep, c.sleep}},
              c.inUse ? 6000.0 : 0.0});
+    }
+}
+
+// Systemd 252 announces every sleep a program asks for alike, the desktop's menu, `systemctl suspend` and the
+// desktop's automatic suspend, naming only the user who asked. A sleep after a wake at 23:10 that nothing
+// names is the person's where that is certain: the time awake is shorter than the delay after which the
+// user's desktop suspends by itself, as their settings give it for the power source of the moment, or
+// automatic suspend is off; or where the live reads saw the screen lit up to it. It is the desktop's where
+// they saw the screen blanked for minutes before it, and neither where nothing tells, or someone else asked.
+TEST_F(LinuxScreen, ASleepAskedForFromTheSessionIsAPersonsOnlyWhereThatIsKnown) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const int64_t wake = at(2, 23) + 600;
+    struct Case {
+        const char* what;
+        int64_t asked; // seconds after the wake
+        std::function<void(JournalRecording&, Boot&, App&)> more;
+        const char* action;
+        const char* user;
+        std::vector<std::pair<Kind, std::string>> after; // the moments after "Already asleep"
+        double screenOn;
+    };
+    const std::vector<std::pair<Kind, std::string>> used{{Kind::screenOn, "You used your Mac"},
+                                                         {Kind::fellAsleep, "Put to sleep from the menu"}};
+    const std::vector<std::pair<Kind, std::string>> untold{
+        {Kind::stayedAwake, "Stayed awake with the screen off"}, {Kind::fellAsleep, "Went to sleep"}};
+    const auto nothing = [](JournalRecording&, Boot&, App&) {};
+    const auto onBattery = [this](const char* state) {
+        return [this, state](JournalRecording&, Boot&, App&) {
+            laptopBattery();
+            upowerFile("5B10W13975-2164", {{at(2, 20), 70, state}});
+        };
+    };
+    const Case cases[] = {
+        {"asked ten minutes after the wake", 600, nothing, "suspend", "anna", used, 601},
+        {"asked to hibernate ten minutes after", 600, nothing, "hibernate", "anna", used, 601},
+        {"asked 25 minutes after", 1500, nothing, "suspend", "anna", untold, 0},
+        {"asked 25 minutes after, automatic suspend off", 1500,
+         [this](JournalRecording&, Boot&, App&) { desktop.onBattery = desktop.onCharger = std::nullopt; },
+         "suspend", "anna", used, 1501},
+        {"asked ten minutes after on battery, which suspends after five", 600,
+         [&](JournalRecording& j, Boot& b, App& a) {
+             onBattery("discharging")(j, b, a);
+             desktop.onBattery = 300;
+         },
+         "suspend", "anna", untold, 0},
+        {"the same on the charger", 600,
+         [&](JournalRecording& j, Boot& b, App& a) {
+             onBattery("charging")(j, b, a);
+             desktop.onBattery = 300;
+         },
+         "suspend", "anna", used, 601},
+        {"asked ten minutes after by a service", 600, nothing, "suspend", "root", untold, 0},
+        {"asked ten minutes after by another user", 600, nothing, "suspend", "bruno", untold, 0},
+        {"asked two hours after, the screen seen lit up to it", 7200,
+         [&](JournalRecording&, Boot&, App& app) { app.reads(wake, wake + 7200 - 20, lit); }, "suspend",
+         "anna", used, 7201},
+        {"asked two hours after, the screen seen blanked for the last quarter hour",
+         7200,
+         [&](JournalRecording&, Boot&, App& app) {
+             app.reads(wake, wake + 6300 - 10, lit);
+             app.reads(wake + 6300 + 20, wake + 7200 - 20, blanked);
+         },
+         "suspend",
+         "anna",
+         {{Kind::screenOn, "You used your Mac"},
+          {Kind::stayedAwake, "Stayed awake with the screen off"},
+          {Kind::fellAsleep, "Fell asleep after sitting idle"}},
+         6320},
+        {"asked right after the power key, which the desktop handles",
+         1500,
+         [&](JournalRecording& journal, Boot& boot, App&) {
+             journal.add(boot, double(wake + 1500 - 2), Writer::login, "Power key pressed short.");
+         },
+         "suspend",
+         "anna",
+         {{Kind::screenOn, "You used your Mac"}, {Kind::fellAsleep, "Power button — went to sleep"}},
+         1501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<Kind, std::string>> moments{{Kind::fellAsleep, "Already asleep"}};
+        moments.insert(moments.end(), c.after.begin(), c.after.end());
+        check(
+            [&](JournalRecording& journal, Boot& boot, App& app) {
+                idleSuspend(journal, boot, double(at(2, 21)), double(wake));
+                c.more(journal, boot, app);
+                journal.asked(boot, double(wake + c.asked), c.action, c.user);
+                journal.suspend(boot, double(wake + c.asked + 1), double(at(3, 7.5)));
+            },
+            {moments, c.screenOn});
     }
 }
 

@@ -143,19 +143,21 @@ const std::vector<Recording> recordings{
            "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state." + unseen + "]")},
      "2024-03-07",
      {{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Fell asleep after sitting idle"}}},
+    // A sleep the user asked for six hours after the start-up: the menu, or the desktop's automatic suspend.
     {"request",
      {},
-     {start("2024-03-07 17:30:00 +0100"),
+     {screenOff("2024-03-07 17:30:00 +0100"), start("2024-03-07 17:30:00 +0100", unseen),
       line("2024-03-07 23:45:03 +0100", "Sleep",
-           "Entering Sleep state due to 'Software Sleep': s2idle [Suspend requested from client PID 2154 "
-           "('systemctl') (unit session-2.scope)... · Entering sleep state 'suspend'... · PM: suspend entry "
-           "(s2idle)]"),
+           "Entering Sleep state: s2idle [The system will suspend now! · Entering sleep state 'suspend'... · "
+           "PM: "
+           "suspend entry (s2idle)]"),
+      screenOn("2024-03-08 06:30:00 +0100"),
       line("2024-03-08 06:30:00 +0100", "Wake",
            "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
       line("2024-03-08 06:30:01 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-08",
-     {{Kind::awakeAtStart, "You were still using your Mac"},
-      {Kind::fellAsleep, "Put to sleep from the menu"},
+     {{Kind::awakeAtStart, "Awake, screen off"},
+      {Kind::fellAsleep, "Went to sleep"},
       {Kind::screenOn, "You used your Mac", "Woken by: You opened the lid"}}},
     {"rtc-dark-wake",
      {{"apt-daily-upgrade.timer", "apt-daily-upgrade.service", "Daily apt upgrade and clean activities"}},
@@ -171,7 +173,9 @@ const std::vector<Recording> recordings{
           "DarkWake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to RTC alarm "
           "(apt-daily-upgrade.timer)"),
       line("2024-03-09 03:01:10 +0100", "Sleep",
-           "Entering Sleep state: S3 (deep) [Entering sleep state 'suspend'... · PM: suspend entry (deep)]"),
+           "Entering Sleep state: S3 (deep) [The system will suspend now! · Entering sleep state "
+           "'suspend'... · PM: "
+           "suspend entry (deep)]"),
       line("2024-03-09 06:55:00 +0100", "Wake",
            "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
       line("2024-03-09 06:55:02 +0100", "Wake", "Awake [Lid opened.]")},
@@ -190,13 +194,17 @@ const std::vector<Recording> recordings{
            "DarkWake from s2idle [PM: Triggering wakeup from IRQ 9 · PM: suspend exit · System returned from "
            "sleep state.] : due to IRQ 9"),
       line("2024-03-10 01:30:25 +0100", "Sleep",
-           "Entering Sleep state: s2idle [Entering sleep state 'suspend'... · PM: suspend entry (s2idle)]"),
+           "Entering Sleep state: s2idle [The system will suspend now! · Entering sleep state 'suspend'... · "
+           "PM: "
+           "suspend entry (s2idle)]"),
       line(
           "2024-03-10 02:10:00 +0100", "DarkWake",
           "DarkWake from s2idle [PM: Triggering wakeup from IRQ 1 · PM: last active wakeup source: 1-3 · PM: "
           "suspend exit · System returned from sleep state.] : due to USB device (1-3)"),
       line("2024-03-10 02:10:12 +0100", "Sleep",
-           "Entering Sleep state: s2idle [Entering sleep state 'suspend'... · PM: suspend entry (s2idle)]"),
+           "Entering Sleep state: s2idle [The system will suspend now! · Entering sleep state 'suspend'... · "
+           "PM: "
+           "suspend entry (s2idle)]"),
       line("2024-03-10 06:40:00 +0100", "Wake",
            "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
       line("2024-03-10 06:40:01 +0100", "Wake", "Awake [Lid opened.]")},
@@ -249,7 +257,8 @@ const std::vector<Recording> recordings{
       line("2024-03-12 00:50:00 +0100", "Wake", "Awake [UPower: 7%] Using Batt (Charge:7%)"),
       line("2024-03-12 01:08:20 +0100", "Wake", "Awake [UPower: 4%] Using Batt (Charge:4%)"),
       line("2024-03-12 01:10:30 +0100", "Sleep",
-           "Entering Sleep state due to 'Low Power Sleep': hibernation [Entering sleep state 'hibernate'... "
+           "Entering Sleep state due to 'Low Power Sleep': hibernation [The system will hibernate now! · "
+           "Entering sleep state 'hibernate'... "
            "· PM: "
            "hibernation: hibernation entry] Using Batt (Charge:4%)"),
       screenOn("2024-03-12 08:02:00 +0100"),

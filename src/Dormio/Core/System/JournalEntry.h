@@ -21,6 +21,8 @@ struct JournalEntry {
     // hibernates later), from its SLEEP field and its service (JournalFacts::sleepOperation); empty for
     // anyone else's entries
     std::string operation = {};
+    // OPERATOR: the user who asked the login manager for the sleep it announces; empty for other entries
+    std::string requestedBy = {};
 };
 
 // What reading the journal gave: its entries; or that there is no journal; or journal files that this user

@@ -69,6 +69,23 @@ std::optional<Fact> sleepFact(std::string_view message) {
     return std::nullopt;
 }
 
+// What the login manager announces as it carries out a sleep that a program asked for over the bus (the
+// desktop's menu, its automatic suspend, `systemctl suspend`): "The system will suspend now!", "… hibernate
+// now!", "… enter hybrid sleep now!", "… suspend and later hibernate now!", on the line after the wall
+// message the caller set, if any.
+bool announcesSleep(std::string_view message) {
+    const std::size_t lineBreak = message.rfind('\n');
+    const std::string_view line =
+        lineBreak == std::string_view::npos ? message : message.substr(lineBreak + 1);
+    constexpr std::string_view opening = "The system will ", closing = " now!";
+    if (line.size() < opening.size() + closing.size() || !line.starts_with(opening) ||
+        !line.ends_with(closing))
+        return false;
+    const std::string_view verb = line.substr(opening.size(), line.size() - opening.size() - closing.size());
+    return verb == "suspend" || verb == "hibernate" || verb == "enter hybrid sleep" ||
+           verb == "suspend and later hibernate";
+}
+
 std::optional<Fact> loginFact(std::string_view message) {
     if (message.starts_with("Lid closed.")) return Fact{FactKind::lidClosed, {}};
     if (message.starts_with("Lid opened.")) return Fact{FactKind::lidOpened, {}};
@@ -82,17 +99,7 @@ std::optional<Fact> loginFact(std::string_view message) {
     if (message.starts_with(idle) && (mentionsSleep(message.substr(idle.size())) ||
                                       message.substr(idle.size()).starts_with("Taking action")))
         return Fact{FactKind::idle, {}};
-    // "Suspend requested from client PID 4242 ('gsd-power')..."
-    constexpr std::string_view requested = " requested from client PID ";
-    const std::size_t at = message.find(requested);
-    if (at != std::string_view::npos && mentionsSleep(message.substr(0, at))) {
-        const std::string_view rest = message.substr(at + requested.size());
-        const std::size_t open = rest.find("('");
-        const std::size_t close = open == std::string_view::npos ? open : rest.find("')", open + 2);
-        return Fact{FactKind::sleepRequest, close == std::string_view::npos
-                                                ? std::string()
-                                                : std::string(rest.substr(open + 2, close - open - 2))};
-    }
+    if (announcesSleep(message)) return Fact{FactKind::sleepRequest, {}};
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ enum class FactKind {
     powerKey,      //
     sleepKey,      // the keyboard's suspend or hibernate key
     idle,          // the login manager's idle action
-    sleepRequest,  // a program asked for sleep; detail: its name when the message gives it
+    sleepRequest,  // a program asked for sleep; detail: the user who asked, as the login manager names them
     thenHibernate, // the login manager suspends now to hibernate later (suspend-then-hibernate)
     wakeIrq,       // detail: the interrupt's number
     wakeDevice,    // a wakeup source the kernel names; detail: its name

@@ -27,15 +27,19 @@ Machine& machine() {
 }
 
 LogText powerLog(JournalSource& journal, const Machine& where, const std::vector<WakeAlarm>& alarms,
-                 const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake) {
+                 const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake,
+                 AutoSuspend autoSuspend) {
     const JournalRead read = journal.read((now - logSpan) * 1'000'000);
     if (read.access != JournalAccess::read) return {read.access, {}};
     // UPower writes a reading only when something changes: what the batteries say now is the last one.
     ChargeHistory charges = UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder);
     if (const auto present = UPowerHistory::present(where.powerSupplyFolder, now)) charges.add(*present);
-    const PowerLogWriter::Inputs inputs{std::move(charges), alarms, timers,
+    const PowerLogWriter::Inputs inputs{std::move(charges),
+                                        alarms,
+                                        timers,
                                         WakeSources::described(read, where.pciFolder, where.usbFolder),
-                                        std::move(heldAwake)};
+                                        std::move(heldAwake),
+                                        std::move(autoSuspend)};
     return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
 }
 
@@ -45,7 +49,8 @@ LogText systemPowerLog(int64_t now, const QString& heldAwakePath) {
     const std::vector<WakeTimer> timers =
         where.useBus ? WakeAlarms::timers(QDBusConnection::systemBus()) : std::vector<WakeTimer>{};
     return powerLog(journal, where, WakeAlarms::rtc(where.rtcFolder), timers, now,
-                    heldAwakePath.isEmpty() ? HeldAwake() : HeldAwake::read(heldAwakePath));
+                    heldAwakePath.isEmpty() ? HeldAwake() : HeldAwake::read(heldAwakePath),
+                    AutoSuspend::ofThisUser());
 }
 
 std::string systemAssertions(int64_t now) {

@@ -4,6 +4,7 @@
 // journal, UPower's history and the wake alarms and timers, the assertion listing from the inhibitor locks.
 // Both block while they read (D-Bus calls time out after two seconds): call them off the main thread.
 
+#include "Dormio/Core/System/AutoSuspend.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/JournalEntry.h"
 #include "Dormio/Core/System/WakeAlarm.h"
@@ -44,11 +45,13 @@ struct LogText {
 };
 
 // The power log of the week before `now` (seconds since 1970), with what the live reads saw keep the
-// machine awake.
+// machine awake and when the user's desktop suspends it by itself.
 LogText powerLog(JournalSource& journal, const Machine& where, const std::vector<WakeAlarm>& alarms,
-                 const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake = {});
+                 const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake = {},
+                 AutoSuspend autoSuspend = {});
 
-// The same from this machine, with the file of what its live reads saw (none when empty).
+// The same from this machine, with the file of what its live reads saw (none when empty) and the settings
+// of the user it runs as.
 LogText systemPowerLog(int64_t now, const QString& heldAwakePath = {});
 
 // The assertion listing of this machine's inhibitor locks; empty without a system bus.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -26,6 +27,7 @@ constexpr int64_t darkWakeLimit = 120 * second; // back to sleep this soon witho
 constexpr int64_t clockSetLimit = 1 * second;   // smaller differences are the two clocks' jitter
 constexpr int64_t lowBatteryPercent = 5;        // asleep at this charge on battery with no other cause
 constexpr int64_t stillAwakeClearance = 5;      // seconds: a night takes an event this close as its own
+constexpr int64_t blankedIdle = 120;            // seconds: a screen blanked this long before a sleep sat idle
 
 // One journal entry of a boot that the log is written from.
 struct Item {
@@ -42,12 +44,16 @@ struct Cause {
     const JournalEntry* entry;
 };
 
+// Who asked the login manager for a sleep over the bus, as far as can be told.
+enum class Asker { untold, person, idling };
+
 // One sleep and the resume that ended it; either may lie outside what the journal holds.
 struct Cycle {
     std::optional<int64_t> sleep;
     std::optional<int64_t> wake;
     std::string mode;
     std::optional<Cause> sleepCause;
+    Asker asker = Asker::untold;    // for a sleep a program asked for
     std::optional<Cause> wakeCause; // the lid or a key right after the resume
     std::optional<Fact> device;     // the kernel's wakeup source or interrupt
     const WakeTimer* timer = nullptr;
@@ -137,6 +143,7 @@ std::vector<Boot> boots(const JournalRead& journal) {
     for (const JournalEntry& entry : journal.entries)
         if (auto fact = JournalFacts::classify(entry.source, entry.message)) {
             if (fact->kind == FactKind::unitStarted) fact->detail = entry.unit;
+            if (fact->kind == FactKind::sleepRequest) fact->detail = entry.requestedBy;
             bootOf(entry.bootId).items.push_back({entry.realtime, entry.monotonic, &entry, std::move(fact)});
         }
     // Every boot but the newest was followed by another; the journal of the one after it says whether it
@@ -308,7 +315,12 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
                     break;
                 }
             }
-            if (fact.kind != FactKind::lidOpened) lastCause = cause;
+            // A request right after the lid, a key or the idle action is the sleep they called for: the
+            // desktop asks for it where it handles them.
+            const bool asked = fact.kind == FactKind::sleepRequest && lastCause &&
+                               item.realtime - lastCause->time <= causeReach &&
+                               lastCause->fact.kind != FactKind::sleepRequest;
+            if (fact.kind != FactKind::lidOpened && !asked) lastCause = cause;
             break;
         }
         }
@@ -391,19 +403,46 @@ std::vector<ScreenStates::LidShut> lidShut(const Boot& boot) {
     return spans;
 }
 
-// Whether a program's request to sleep came from the user's session (the desktop's menu, a command typed in a
-// terminal) rather than from a service: logind names the unit of the program that asked, where it knows it.
-bool fromSession(std::string_view message) {
-    constexpr std::string_view unit = "(unit ";
-    const std::size_t at = message.find(unit);
-    if (at == std::string_view::npos) return true;
-    const std::string_view name = message.substr(at + unit.size());
-    return name.starts_with("session-") || name.starts_with("user@");
+// What the live reads saw of the screen up to `time`: lit (true) or blanked (false) at the read just before
+// it, with when that stretch of reads began; none when no read came shortly before.
+std::optional<std::pair<bool, int64_t>> screenBefore(const HeldAwake& seen, int64_t time) {
+    std::optional<std::pair<bool, int64_t>> found;
+    int64_t latest = time - HeldAwake::gapSeconds - 1;
+    for (const bool lit : {true, false})
+        for (const SeenSpan& span : lit ? seen.lit : seen.blanked)
+            if (span.first <= time && std::min(span.last, time) > latest) {
+                latest = std::min(span.last, time);
+                found = {lit, span.first};
+            }
+    return found;
 }
 
-// Whether a person asked for the sleep: the lid, the power or suspend key, or a request from the user's
-// session; not the idle action, GNOME's power daemon when the session sits idle, a low battery or a service
-// that a timer started.
+// Who asked for each sleep the login manager announced. Only the user the app runs as is told apart, by
+// what is known of them: the desktop's automatic suspend comes only after the session sat idle for its delay,
+// so a sleep after a shorter time awake, or with automatic suspend off, was a person's; else the screen the
+// live reads saw up to the sleep, lit (a person) or blanked for minutes (idling). Anyone else, a service or
+// an administrator, and a sleep nothing tells of, stays untold.
+void tellRequests(Boot& boot, const HeldAwake& seen, const AutoSuspend& desktop,
+                  const std::function<std::optional<bool>(int64_t)>& batteryPower) {
+    for (std::size_t i = 0; i < boot.cycles.size(); ++i) {
+        Cycle& cycle = boot.cycles[i];
+        if (!cycle.sleepCause || cycle.sleepCause->fact.kind != FactKind::sleepRequest) continue;
+        if (desktop.user.empty() || cycle.sleepCause->fact.detail != desktop.user) continue;
+        const int64_t asked = seconds(cycle.sleepCause->time);
+        std::optional<int64_t> awakeSince;
+        if (i > 0 && boot.cycles[i - 1].wake) awakeSince = seconds(*boot.cycles[i - 1].wake);
+        if (i == 0 && boot.first && boot.began) awakeSince = seconds(boot.first->realtime);
+        const std::optional<int64_t> delay = desktop.delay(batteryPower(asked));
+        const auto screen = screenBefore(seen, asked);
+        if (!delay || (awakeSince && asked - *awakeSince < *delay) || (screen && screen->first))
+            cycle.asker = Asker::person;
+        else if (screen && asked - screen->second >= blankedIdle)
+            cycle.asker = Asker::idling;
+    }
+}
+
+// Whether a person asked for the sleep: the lid, the power or suspend key, or a request that was a person's;
+// not the idle action, the desktop's automatic suspend, a low battery or a request nothing tells of.
 bool personAsked(const Cycle& cycle) {
     if (!cycle.sleepCause) return false;
     const Fact& fact = cycle.sleepCause->fact;
@@ -413,7 +452,7 @@ bool personAsked(const Cycle& cycle) {
     case FactKind::sleepKey:
         return true;
     case FactKind::sleepRequest:
-        return fact.detail != "gsd-power" && fromSession(cycle.sleepCause->entry->message);
+        return cycle.asker == Asker::person;
     default:
         return false;
     }
@@ -475,13 +514,19 @@ BootAwake bootAwake(const Boot& boot, std::optional<int64_t> begins, const Power
 
 class Writer {
 public:
-    Writer(const PowerLogWriter::Inputs& inputs, ChargeHistory charges, ScreenStates::Screen screen)
-        : inputs_(inputs), charges_(std::move(charges)), screen_(std::move(screen.changes)),
-          unseen_(std::move(screen.unseen)), seenCharges_(inputs.heldAwake.charges) {
-        for (const auto& [time, on] : screen_)
-            add(time, PowerLogEntries::display(time, on));
+    // `charges` and the battery reads of `seen` on the journal's corrected clock.
+    Writer(const PowerLogWriter::Inputs& inputs, ChargeHistory charges, const HeldAwake& seen)
+        : inputs_(inputs), charges_(std::move(charges)), seenCharges_(seen.charges) {
         std::sort(seenCharges_.begin(), seenCharges_.end(),
                   [](const SeenCharge& a, const SeenCharge& b) { return a.first < b.first; });
+    }
+
+    // The screen through the time awake, before any boot's lines.
+    void show(ScreenStates::Screen screen) {
+        screen_ = std::move(screen.changes);
+        unseen_ = std::move(screen.unseen);
+        for (const auto& [time, on] : screen_)
+            add(time, PowerLogEntries::display(time, on));
     }
 
     // A boot's lines: its start, its sleeps and wakes, its end, and, while it is awake, a line at each
@@ -512,6 +557,13 @@ public:
                                               "off", boot.end->entry->message, charge(*last)));
         else if (*last > awake.stretches.back().from)
             stillAwake(*last, words(boot.end->entry->message), upSince);
+    }
+
+    // The charge and power source at `time`, as far as UPower's history tells (from `upSince`, when the
+    // boot began); where it has nothing, as the app's own battery read saw them then.
+    PowerLogEntries::Charge charge(int64_t time, std::optional<int64_t> upSince = std::nullopt) const {
+        if (auto reading = charges_.near(time, upSince)) return reading;
+        return seenCharge(time);
     }
 
     // A holder the live reads saw, released where it was last seen after as long as it was seen.
@@ -595,13 +647,6 @@ private:
 
     void add(int64_t time, std::string line) { lines_.push_back({time, std::move(line)}); }
 
-    // The charge and power source at `time`, as far as UPower's history tells (from `upSince`, when the
-    // boot began); where it has nothing, as the app's own battery read saw them then.
-    PowerLogEntries::Charge charge(int64_t time, std::optional<int64_t> upSince = std::nullopt) const {
-        if (auto reading = charges_.near(time, upSince)) return reading;
-        return seenCharge(time);
-    }
-
     // The battery read that holds `time`, or the nearest one within a gap between two reads of it (the first
     // read after a wake comes some seconds after it; the later one on a tie); none for time nobody read.
     PowerLogEntries::Charge seenCharge(int64_t time) const {
@@ -638,8 +683,8 @@ private:
             break;
         }
         if (low) return "Low Power Sleep";
-        // GNOME's automatic suspend is its power daemon's request.
-        return fact.detail == "gsd-power" ? "Idle Sleep" : "Software Sleep";
+        if (cycle.asker == Asker::untold) return "";
+        return cycle.asker == Asker::person ? "Software Sleep" : "Idle Sleep";
     }
 
     // The clocks' alarms due between a sleep and its wake, the earliest marked as the one chosen.
@@ -667,24 +712,32 @@ private:
 std::string write(const JournalRead& journal, const Inputs& inputs) {
     std::vector<Boot> all = boots(journal);
     std::vector<ClockStretch> clock;
+    for (Boot& boot : all) {
+        correctClockSets(boot);
+        addClockStretches(boot, clock);
+    }
+    const HeldAwake& seen = inputs.heldAwake;
+    Writer writer(inputs, inputs.charges.onClock(clock), seen);
+    const auto batteryPower = [&](int64_t time) {
+        const PowerLogEntries::Charge charge = writer.charge(time);
+        return charge ? charge->onBattery : std::nullopt;
+    };
     std::vector<BootAwake> awake;
     std::vector<ScreenStates::Awake> stretches;
     std::vector<ScreenStates::LidShut> shut;
     for (Boot& boot : all) {
-        correctClockSets(boot);
-        addClockStretches(boot, clock);
         assembleCycles(boot, inputs.timers);
         markDarkWakes(boot.cycles, inputs);
+        tellRequests(boot, seen, inputs.autoSuspend, batteryPower);
         const std::vector<ScreenStates::LidShut> lid = lidShut(boot);
         shut.insert(shut.end(), lid.begin(), lid.end());
         awake.push_back(bootAwake(boot, &boot == &all.front() ? journal.begins : std::nullopt, inputs));
         stretches.insert(stretches.end(), awake.back().stretches.begin(), awake.back().stretches.end());
     }
-    Writer writer(inputs, inputs.charges.onClock(clock),
-                  ScreenStates::of(std::move(stretches), std::move(shut), inputs.heldAwake));
+    writer.show(ScreenStates::of(std::move(stretches), std::move(shut), seen));
     // The holders the live reads saw within the time the journal covers.
     const int64_t from = journal.begins ? seconds(*journal.begins) : std::numeric_limits<int64_t>::min();
-    for (const SeenHold& hold : inputs.heldAwake.holds)
+    for (const SeenHold& hold : seen.holds)
         if (hold.last >= from) writer.release(hold);
     for (std::size_t i = 0; i < all.size(); ++i)
         writer.boot(all[i], awake[i]);

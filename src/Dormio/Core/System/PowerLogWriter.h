@@ -4,6 +4,7 @@
 // keeps: sleep and wake from the journal, the charge from UPower's history and the wakes that alarms and
 // timers asked for. Pure; the dates are written in the local zone (TZ) with their numeric offset.
 
+#include "Dormio/Core/System/AutoSuspend.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/JournalEntry.h"
 #include "Dormio/Core/System/UPowerHistory.h"
@@ -25,15 +26,20 @@ struct Inputs {
     std::map<std::string, std::string> wakeSources = {};
     // What the app's live reads saw keep the machine awake, of the screen and of the dock.
     HeldAwake heldAwake = {};
+    // When the desktop of the user the app runs as suspends the machine by itself.
+    AutoSuspend autoSuspend = {};
 };
 
 // How the journal's facts become lines:
 // - each boot's first entry is a "Start" line, when the journal still holds the boot's beginning;
 // - each suspend or hibernation is a "Sleep" line whose cause is the lid, the power key, the idle action,
-//   a low battery or a program's request, and none when nothing says; its resume a "Wake" line naming
-//   what woke it when something did (the lid, the power key, a wake timer whose unit the service manager
-//   starts right after, suspend-then-hibernate's own alarm, the kernel's wakeup source or interrupt, the
-//   clock's alarm); an attempt that failed is no sleep, and its cause is that of the attempt after it;
+//   a low battery, a person's request or the desktop's automatic suspend, and none when nothing says; a
+//   request the login manager announces for the user the app runs as is a person's where the live reads saw
+//   the screen lit up to it or the time awake before it is shorter than the desktop's automatic-suspend
+//   delay, and the desktop's where they saw the screen blanked for minutes before it; its resume a "Wake"
+//   line naming what woke it when something did (the lid, the power key, a wake timer whose unit the service
+//   manager starts right after, suspend-then-hibernate's own alarm, the kernel's wakeup source or interrupt,
+//   the clock's alarm); an attempt that failed is no sleep, and its cause is that of the attempt after it;
 // - a resume that goes back to sleep within two minutes without the user is a "DarkWake" line;
 // - the alarms due while asleep are a "Wake Requests" line at the sleep, a wake timer's at its wake;
 // - a boot that another follows ends with a "Sleep" line at its last entry, caused by "Shut down", or

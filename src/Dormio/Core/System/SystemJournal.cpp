@@ -140,7 +140,8 @@ OpenJournal open(const std::optional<std::string>& folder, int64_t since) {
     return {std::move(journal), JournalAccess::read, begins, std::move(recent)};
 }
 
-// The current entry's times, boot, source and message, with its unit for the service manager's.
+// The current entry's times, boot, source and message, with its unit for the service manager's and the
+// user who asked for a sleep the login manager announces.
 bool current(sd_journal* journal, JournalEntry& entry) {
     uint64_t realtime = 0, monotonic = 0;
     sd_id128_t boot;
@@ -161,11 +162,13 @@ bool current(sd_journal* journal, JournalEntry& entry) {
                                                                 {"_SYSTEMD_UNIT=", &service},
                                                                 {"MESSAGE=", &entry.message},
                                                                 {"UNIT=", &entry.unit},
-                                                                {"SLEEP=", &sleep}};
+                                                                {"SLEEP=", &sleep},
+                                                                {"OPERATOR=", &entry.requestedBy}};
     const void* data = nullptr;
     size_t length = 0;
     entry.message.clear();
     entry.unit.clear();
+    entry.requestedBy.clear();
     for (sd_journal_restart_data(journal); sd_journal_enumerate_data(journal, &data, &length) > 0;) {
         const std::string_view field(static_cast<const char*>(data), length);
         for (const auto& [name, value] : wanted)
