@@ -1,7 +1,12 @@
 #include "Dormio/Core/System/BatteryReader.h"
+#include "Dormio/Core/System/UPowerHistory.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 namespace dormio {
 
@@ -90,12 +95,16 @@ TEST(BatteryReaderRules, SourceKeys) {
         {"time 135", {{timeToEmpty, 135}}, battery(0, false, false, 135)},
         {"time as a string is missing", {{timeToEmpty, QStringLiteral("135")}}, battery(0)},
         {"capacity as a string is missing", {{current, QStringLiteral("57")}}, battery(0)},
-        {"a charge whose percentage leaves the 64-bit range is held at its edge",
+        {"more than full is full", {{current, 102}, {max, 100}}, battery(100)},
+        {"more than full without a maximum is full", {{current, 102}, {max, 0}}, battery(100)},
+        {"less than empty is empty", {{current, -3}, {max, 100}}, battery(0)},
+        {"a charge at the edge of the 64-bit range",
          {{current, std::numeric_limits<qint64>::max()}, {max, 1}},
-         battery(std::numeric_limits<int64_t>::max())},
-        {"a negative one likewise",
-         {{current, std::numeric_limits<qint64>::min()}, {max, 1}},
-         battery(std::numeric_limits<int64_t>::min())},
+         battery(100)},
+        {"just below full in units beyond any battery's",
+         {{current, std::numeric_limits<qint64>::max() - 1}, {max, std::numeric_limits<qint64>::max()}},
+         battery(99)},
+        {"a negative one", {{current, std::numeric_limits<qint64>::min()}, {max, 1}}, battery(0)},
         {"health word",
          {{QStringLiteral("BatteryHealth"), QStringLiteral("Good")}},
          battery(0, false, false, {}, {}, {}, {}, {}, "Good")},
@@ -210,6 +219,77 @@ TEST(BatteryReaderSysfs, FakeSupplyFolders) {
         SCOPED_TRACE(c.folder);
         EXPECT_EQ(BatteryReader::read(QStringLiteral(DORMIO_TEST_DATA "/sysfs/") + QLatin1String(c.folder)),
                   c.expected);
+    }
+}
+
+// After a calibration a battery often says it holds more than it holds when full; its own percentage may be
+// missing or out of range. Whatever the batteries say, the charge reads between 0 and 100 %, in the app's
+// battery read and in the charge the power log is written with.
+TEST(BatteryReaderSysfs, AChargeReadsFromEmptyToFull) {
+    using Attributes = std::vector<std::pair<const char*, QByteArray>>;
+    struct Case {
+        const char* what;
+        std::vector<Attributes> batteries;
+        int64_t percent;
+    };
+    const Case cases[] = {
+        {"energy above full, with its percentage",
+         {{{"energy_now", "51000000"}, {"energy_full", "50000000"}, {"capacity", "100"}}},
+         100},
+        {"energy above full, without a percentage",
+         {{{"energy_now", "51000000"}, {"energy_full", "50000000"}}},
+         100},
+        {"energy above full, its percentage out of range",
+         {{{"energy_now", "51000000"}, {"energy_full", "50000000"}, {"capacity", "102"}}},
+         100},
+        {"charge above full, with its percentage",
+         {{{"charge_now", "4100000"}, {"charge_full", "4000000"}, {"capacity", "100"}}},
+         100},
+        {"charge above full, without a percentage",
+         {{{"charge_now", "4100000"}, {"charge_full", "4000000"}}},
+         100},
+        {"energy below empty, without a percentage",
+         {{{"energy_now", "-2000000"}, {"energy_full", "50000000"}}},
+         0},
+        {"two in energy above full, with their percentages",
+         {{{"energy_now", "23000000"}, {"energy_full", "22100000"}, {"capacity", "100"}},
+          {{"energy_now", "68000000"}, {"energy_full", "66800000"}, {"capacity", "100"}}},
+         100},
+        {"two in energy above full, without percentages",
+         {{{"energy_now", "23000000"}, {"energy_full", "22100000"}},
+          {{"energy_now", "68000000"}, {"energy_full", "66800000"}}},
+         100},
+        {"two in charge above full",
+         {{{"charge_now", "2100000"}, {"charge_full", "2000000"}, {"capacity", "100"}},
+          {{"charge_now", "4100000"}, {"charge_full", "4000000"}}},
+         100},
+        {"one in energy, one in charge at its voltage, both above full",
+         {{{"energy_now", "41000000"}, {"energy_full", "40000000"}},
+          {{"charge_now", "2100000"}, {"charge_full", "2000000"}, {"voltage_min_design", "11400000"}}},
+         100},
+        {"one above full beside one at half: what they hold together",
+         {{{"energy_now", "22000000"}, {"energy_full", "20000000"}},
+          {{"energy_now", "20000000"}, {"energy_full", "40000000"}}},
+         70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        for (std::size_t i = 0; i < c.batteries.size(); ++i) {
+            const QString folder = root.filePath(QStringLiteral("BAT") + QString::number(i));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            Attributes attributes{{"type", "Battery"}, {"present", "1"}, {"status", "Discharging"}};
+            attributes.insert(attributes.end(), c.batteries[i].begin(), c.batteries[i].end());
+            for (const auto& [attribute, value] : attributes) {
+                QFile file(folder + QLatin1Char('/') + QLatin1String(attribute));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(value + '\n');
+            }
+        }
+        const auto info = BatteryReader::read(root.path());
+        EXPECT_EQ(info ? std::optional(info->percent) : std::nullopt, c.percent);
+        const auto present = UPowerHistory::present(root.path(), 1000);
+        EXPECT_EQ(present ? std::optional(present->percent) : std::nullopt, c.percent);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Dormio/Core/System/PowerSupplySysfs.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace dormio::BatteryReader {
 
@@ -37,18 +37,12 @@ std::optional<QString> string(const QVariantMap& map, const QString& key) {
     return it->toString();
 }
 
-// In whole numbers: in floating point 57 / 100 × 100 is 56.99…, which would truncate to 56.
+// A charge in whole percent, never outside 0–100 whatever the source says. In whole numbers, and wide
+// enough for any amount: in floating point 57 / 100 × 100 is 56.99…, which would truncate to 56.
 int64_t percentOf(int64_t current, int64_t max) {
-    if (max < 1) return current;
-    constexpr int64_t limit = std::numeric_limits<int64_t>::max() / 100;
-    if (current > limit || current < -limit) {
-        // The product would overflow; in floating point, held inside the 64-bit range.
-        const double percent = double(current) / double(max) * 100.0;
-        if (percent >= 0x1p63) return std::numeric_limits<int64_t>::max();
-        if (percent <= -0x1p63) return std::numeric_limits<int64_t>::min();
-        return int64_t(percent);
-    }
-    return current * 100 / max;
+    if (max < 1) return std::clamp<int64_t>(current, 0, 100);
+    __extension__ typedef __int128 Wide;
+    return int64_t(std::clamp<Wide>(Wide(current) * 100 / max, 0, 100));
 }
 
 BatteryInfo fromSource(const QVariantMap& source) {

@@ -141,6 +141,13 @@ bool anyStatus(const std::vector<Battery>& batteries, std::initializer_list<cons
     });
 }
 
+// What batteries hold as a charge, between empty and full: after a calibration a battery often says it
+// holds more than it holds when full, and it is then full.
+std::optional<qint64> charged(std::optional<qint64> now, std::optional<qint64> full) {
+    if (!now || !full || *full <= 0) return now;
+    return std::clamp<qint64>(*now, 0, *full);
+}
+
 // One description for all internal batteries, as the system of a single battery gives it.
 QVariantMap source(const std::vector<Battery>& batteries, bool onAC) {
     QVariantMap map;
@@ -150,17 +157,18 @@ QVariantMap source(const std::vector<Battery>& batteries, bool onAC) {
     };
     const auto now = total(batteries, &Battery::now);
     const auto full = total(batteries, &Battery::full);
+    const auto charge = charged(now, full);
     if (batteries.size() == 1 && batteries.front().percent) {
         map.insert(QStringLiteral("Current Capacity"), *batteries.front().percent);
         map.insert(QStringLiteral("Max Capacity"), qint64(100));
-    } else if (batteries.size() > 1 && now && full && *full > 0) {
+    } else if (batteries.size() > 1 && charge && full && *full > 0) {
         // What the batteries hold against what they hold when full, in whole percent as the desktop rounds
         // it: 22.1 Wh full and 40.1 of 66.8 Wh is 70 %.
         map.insert(QStringLiteral("Current Capacity"),
-                   qint64(std::lround(double(*now) / double(*full) * 100)));
+                   qint64(std::lround(double(*charge) / double(*full) * 100)));
         map.insert(QStringLiteral("Max Capacity"), qint64(100));
     } else {
-        put(QStringLiteral("Current Capacity"), now);
+        put(QStringLiteral("Current Capacity"), charge);
         put(QStringLiteral("Max Capacity"), full);
     }
     map.insert(QStringLiteral("Is Charging"), anyStatus(batteries, {"Charging"}));
