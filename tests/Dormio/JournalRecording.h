@@ -68,6 +68,21 @@ public:
         return addWithFields(boot, wall, fields, message);
     }
 
+    // systemd-timesyncd's first synchronisation at `wall`, which sets the boot's clock right from then on;
+    // `said` is its message ("Initial clock synchronization to Thu 2024-03-14 06:35:00.412066 CET.").
+    JournalRecording& synchronised(Boot& boot, double wall, const std::string& said) {
+        boot.clockError = 0;
+        return addWithFields(
+            boot, wall,
+            "_TRANSPORT=journal\nPRIORITY=6\nSYSLOG_FACILITY=3\nSYSLOG_IDENTIFIER=systemd-timesyncd\n"
+            "_PID=540\n_UID=997\n_GID=997\n_COMM=systemd-timesyncd\n_EXE=/usr/lib/systemd/systemd-timesyncd\n"
+            "_CMDLINE=/lib/systemd/systemd-timesyncd\n_SYSTEMD_CGROUP=/system.slice/"
+            "systemd-timesyncd.service\n"
+            "_SYSTEMD_UNIT=systemd-timesyncd.service\n_SYSTEMD_SLICE=system.slice\n"
+            "CODE_FILE=src/timesync/timesyncd-manager.c\nCODE_FUNC=manager_receive_response\n",
+            said);
+    }
+
     JournalRecording& suspend(Boot& boot, double sleep, double wake) {
         add(boot, sleep, Writer::sleep, "Entering sleep state 'suspend'...");
         add(boot, sleep, Writer::kernel, "PM: suspend entry (deep)");

@@ -297,16 +297,8 @@ TEST_F(LinuxNights, UPowersReadingsMoveWithTheJournalsClock) {
         Boot boot{"2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c", at(2, 20), 0, -ahead};
         journal.start(boot);
         journal.lidNight(boot, at(2, 23.5), at(3, 6.5));
-        boot.clockError = 0;
-        journal.addWithFields(
-            boot, double(at(3, 6.5) + 5 * 60),
-            "_TRANSPORT=journal\nPRIORITY=6\nSYSLOG_FACILITY=3\nSYSLOG_IDENTIFIER=systemd-timesyncd\n"
-            "_PID=540\n_UID=997\n_GID=997\n_COMM=systemd-timesyncd\n_EXE=/usr/lib/systemd/systemd-timesyncd\n"
-            "_CMDLINE=/lib/systemd/systemd-timesyncd\n_SYSTEMD_CGROUP=/system.slice/"
-            "systemd-timesyncd.service\n"
-            "_SYSTEMD_UNIT=systemd-timesyncd.service\n_SYSTEMD_SLICE=system.slice\n"
-            "CODE_FILE=src/timesync/timesyncd-manager.c\nCODE_FUNC=manager_receive_response\n",
-            "Initial clock synchronization to Thu 2024-03-14 06:35:00.412066 CET.");
+        journal.synchronised(boot, double(at(3, 6.5) + 5 * 60),
+                             "Initial clock synchronization to Thu 2024-03-14 06:35:00.412066 CET.");
         chatter(journal, boot, at(3, 8), thursdayNoon);
 
         const std::vector<Night> built = nights(journal, thursdayNoon);
