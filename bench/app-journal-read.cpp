@@ -10,6 +10,7 @@
 //   app-journal-read --once FOLDER/<name>        reads one and writes its log once, for timing the process
 //   app-journal-read --holders                   gives the size of a month of recorded reads
 
+#include "BusyReads.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/PowerLogWriter.h"
 #include "Dormio/Core/System/SystemJournal.h"
@@ -107,31 +108,9 @@ bool convert(const Export& journal, const QString& file) {
     return convert.waitForFinished(120000) && convert.exitCode() == 0;
 }
 
-// A month of the live reads that a laptop's app makes every 30 seconds, as it records them: awake from 07:00
-// to 23:00, the screen blanked for the last ten minutes of each hour, a download app holding the machine
-// awake from 19:00 to 21:00, docked on weekday evenings, on battery from noon until the charger at 18:00 (a
-// percent every four minutes down, every three up).
+// A month of the live reads that a laptop's app makes every 30 seconds, as it records them.
 HeldAwake monthOfReads() {
-    HeldAwake held;
-    const SeenHold download{4242, "transmission-gtk", "PreventSystemSleep", "Downloading"};
-    int64_t percent = 100;
-    for (int day = 30; day >= 1; --day) {
-        const int64_t morning = weekEnd - day * 86400 - 17 * 3600;
-        std::optional<int64_t> previous;
-        for (int64_t into = 0; into < 16 * 3600; into += 30) {
-            const bool onAC = into < 5 * 3600 || into >= 11 * 3600;
-            if (!onAC && into % 240 == 0) percent = std::max<int64_t>(percent - 1, 5);
-            if (onAC && into % 180 == 0) percent = std::min<int64_t>(percent + 1, 100);
-            std::vector<SeenHold> holds;
-            if (into >= 12 * 3600 && into < 14 * 3600) holds.push_back(download);
-            const int64_t t = morning + into;
-            held.record(
-                {t, holds, into % 3600 >= 3000, day % 7 < 5 && into >= 11 * 3600, SeenCharge{percent, onAC}},
-                previous);
-            previous = t;
-        }
-    }
-    return held;
+    return testing::busyRecord(weekEnd, 30);
 }
 
 // UPower's reading every ten minutes, as a laptop's history holds them.

@@ -1,19 +1,46 @@
 #include "Dormio/Core/HeldAwakeRecorder.h"
 
 #include <QCoreApplication>
+#include <atomic>
 
 namespace dormio {
 
-namespace {
-
-constexpr int64_t writeEvery = 300; // seconds between writes while stretches only go on
-
-} // namespace
-
-// Runs on the writer's one thread only.
+// Runs on the writer's one thread only, but for the figures.
 struct HeldAwakeRecorder::Writer {
     QString path;
-    bool damaged = false; // the file on disk could not be read and must be set aside by the next write
+    HeldAwake unwritten; // stretches handed over whose write failed, tried again with the next
+    std::atomic<int64_t> bytes = 0, syncs = 0, folds = 0;
+
+    StoredFile::Written append(bool sync) {
+        const std::string line = unwritten.encode();
+        StoredFile::Written written = StoredFile::append(path, line, sync);
+        if (!written.failure) count(line, sync);
+        return written;
+    }
+
+    // The whole record again as one line, without what was last seen before `before`; a damaged file is
+    // set aside first, and what could be read of it is kept.
+    StoredFile::Written fold(int64_t before) {
+        const StoredFile::Contents stored = StoredFile::read(path);
+        if (stored.state == StoredFile::Contents::State::missing && unwritten.empty()) return {};
+        HeldAwake::Decoded file =
+            HeldAwake::decode(std::string_view(stored.bytes.constData(), std::size_t(stored.bytes.size())));
+        file.held.apply(unwritten);
+        file.held.forget(before);
+        const std::string text = file.held.encode();
+        StoredFile::Written written = StoredFile::write(path, text, stored.damaged() || file.damaged);
+        if (!written.failure) {
+            count(text, true);
+            ++folds;
+        }
+        return written;
+    }
+
+    void count(const std::string& text, bool synced) {
+        bytes += int64_t(text.size());
+        if (synced) ++syncs;
+        unwritten = {};
+    }
 };
 
 HeldAwakeRecorder::HeldAwakeRecorder(QString path, QObject* parent)
@@ -21,15 +48,6 @@ HeldAwakeRecorder::HeldAwakeRecorder(QString path, QObject* parent)
     writer_->path = path_;
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &HeldAwakeRecorder::flush);
-    const StoredFile::Contents stored = StoredFile::read(path_);
-    if (stored.state == StoredFile::Contents::State::missing) return;
-    auto decoded =
-        HeldAwake::decode(std::string_view(stored.bytes.constData(), std::size_t(stored.bytes.size())));
-    if (stored.damaged() || !decoded) {
-        writer_->damaged = true;
-        return;
-    }
-    held_ = std::move(*decoded);
 }
 
 HeldAwakeRecorder::~HeldAwakeRecorder() {
@@ -37,27 +55,45 @@ HeldAwakeRecorder::~HeldAwakeRecorder() {
 }
 
 void HeldAwakeRecorder::record(const Sighting& sighting) {
-    const HeldAwake before = held_;
-    const bool began = held_.record(sighting, previous_);
-    previous_ = sighting.at;
-    unwritten_ = unwritten_ || !(held_ == before);
-    if (began || (unwritten_ && sighting.at - lastWrite_ >= writeEvery)) {
-        lastWrite_ = sighting.at;
-        write();
-    }
+    const int64_t at = sighting.at;
+    // Only the stretches the read before saw can go on: the record is the file's.
+    const bool began = seen_.record(sighting, previous_);
+    previous_ = at;
+    HeldAwake seenNow;
+    bool ended = false;
+    HeldAwake::eachList(
+        [&](const char*, auto& seen, auto& now) {
+            for (auto& stretch : seen) {
+                if (stretch.last == at)
+                    now.push_back(std::move(stretch));
+                else
+                    ended = true;
+            }
+        },
+        seen_, seenNow);
+    seen_ = std::move(seenNow);
+    unwritten_.apply(seen_);
+
+    const bool fold = !lastFold_ || at < *lastFold_ || at - *lastFold_ >= foldEvery;
+    if (fold) lastFold_ = at;
+    if (fold || began || ended || at - lastWrite_ >= writeEvery) hand(fold, began || ended, at);
 }
 
 void HeldAwakeRecorder::flush() {
-    if (unwritten_) write();
+    if (!unwritten_.empty()) hand(false, true, lastWrite_);
     writerQueue_.waitForDone();
 }
 
-void HeldAwakeRecorder::write() {
-    unwritten_ = false;
-    // A month of reads takes tens of milliseconds to encode: not on the main thread.
-    writerQueue_.start([this, writer = writer_, held = held_] {
-        StoredFile::Written written = StoredFile::write(writer->path, held.encode(), writer->damaged);
-        if (written.setAside || !written.failure) writer->damaged = false;
+HeldAwakeRecorder::Figures HeldAwakeRecorder::figures() const {
+    return {writer_->bytes, writer_->syncs, writer_->folds};
+}
+
+void HeldAwakeRecorder::hand(bool fold, bool sync, int64_t at) {
+    lastWrite_ = at;
+    writerQueue_.start([this, writer = writer_, change = std::exchange(unwritten_, {}), fold, sync, at] {
+        writer->unwritten.apply(change);
+        const StoredFile::Written written =
+            fold ? writer->fold(at - HeldAwake::keptSeconds) : writer->append(sync);
         // Said on the main thread; dropped with the recorder, which waits for its writer before it goes.
         QMetaObject::invokeMethod(this, [this, written] { emit this->written(written); });
     });

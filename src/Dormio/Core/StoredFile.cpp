@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace dormio::StoredFile {
 
@@ -122,6 +124,32 @@ Written write(const QString& path, const std::function<bool(const Put&)>& fill, 
     else if (!filled || !file.commit())
         written.failure = failed(Failure::Step::write, path, file.error());
     return written;
+}
+
+Written append(const QString& path, std::string_view bytes, bool sync) {
+    const Background::Writing writing;
+    if (!writing) return {Failure{Failure::Step::write, path, QStringLiteral("Dormio is quitting")}};
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const auto error = makeFolder(folder)) return {failed(Failure::Step::makeFolder, folder, *error)};
+    // Read as well, for its last byte; not blocking: a pipe put in the file's place would otherwise hold the
+    // write until something read it.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return {failed(Failure::Step::write, path, errno)};
+    struct stat file {};
+    int error = ::fstat(fd, &file) != 0 ? errno : S_ISREG(file.st_mode) ? 0 : EINVAL;
+    char last = '\n';
+    if (!error && file.st_size > 0 && ::pread(fd, &last, 1, file.st_size - 1) != 1) error = EIO;
+    if (!error) {
+        if (last != '\n') error = writeAll(fd, "\n");
+        if (!error) error = writeAll(fd, bytes);
+        if (!error && sync && ::fdatasync(fd) != 0) error = errno;
+        // A line cut short by a full disk would stand in the middle of the file once a later one followed.
+        if (error) (void)::ftruncate(fd, file.st_size);
+    }
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) return {failed(Failure::Step::write, path, error)};
+    return {};
 }
 
 } // namespace dormio::StoredFile

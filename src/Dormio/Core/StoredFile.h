@@ -65,4 +65,11 @@ using Put = std::function<bool(std::string_view)>;
 Written write(const QString& path, const std::function<bool(const Put&)>& fill, bool damaged,
               const Failure& refused);
 
+// Adds `bytes` at the end of the file at `path`, made (with its folder) when missing, in one write; with
+// `sync`, the file is on disk when it returns. A file whose last line was cut short gets its line feed first,
+// so that what is added starts a line of its own; a write that fails takes back what it added. A link is
+// written through, to its target. As with `write`, the process does not end in the middle, and once it is
+// ending nothing is added.
+Written append(const QString& path, std::string_view bytes, bool sync);
+
 } // namespace dormio::StoredFile

@@ -2,6 +2,7 @@
 // the first read that listed it to the last, the stretches the screen was blanked, nothing the reads did
 // not see.
 
+#include "BusyReads.h"
 #include "DamagedCopies.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
 #include "Dormio/Core/System/HeldAwake.h"
@@ -12,6 +13,8 @@
 #include "JournalRecording.h"
 #include "StoreTests.h"
 #include "ZoneAndLocale.h"
+
+#include <QTemporaryDir>
 
 namespace dormio {
 
@@ -27,6 +30,10 @@ void PrintTo(const SeenSpan& span, std::ostream* out) {
 void PrintTo(const SeenCharge& charge, std::ostream* out) {
     *out << charge.percent << "% " << (charge.onAC ? "AC " : "battery ") << charge.first << "–"
          << charge.last;
+}
+
+void PrintTo(const HeldAwake& held, std::ostream* out) {
+    *out << held.encode();
 }
 
 namespace testing {
@@ -89,21 +96,17 @@ TEST(HeldAwake, EachStretchRunsFromTheFirstReadThatSawItToTheLast) {
                                                      {99, false, t0 + 180, t0 + 180},
                                                      {99, false, t0 + 400, t0 + 400}}));
 
-    // Sixty days on, what was last seen before then is forgotten.
-    held.record({t0 + 400 + HeldAwake::keptSeconds, {}, std::nullopt}, std::nullopt);
+    // What was last seen before a time is forgotten; what was seen at it is kept.
+    held.forget(t0 + 400);
     EXPECT_EQ(held.holds, (std::vector<SeenHold>{holder("transmission-gtk", 4242, t0 + 400, t0 + 400)}));
     EXPECT_EQ(held.charges, (std::vector<SeenCharge>{{99, false, t0 + 400, t0 + 400}}));
-    held.record({t0 + 401 + HeldAwake::keptSeconds, {}, std::nullopt}, std::nullopt);
-    EXPECT_TRUE(held.holds.empty());
-    EXPECT_TRUE(held.blanked.empty());
-    EXPECT_TRUE(held.lit.empty());
-    EXPECT_TRUE(held.docked.empty());
-    EXPECT_TRUE(held.charges.empty());
-    const int64_t later = t0 + 400 + HeldAwake::keptSeconds;
-    EXPECT_EQ(held.watched, (std::vector<SeenSpan>{{later, later}, {later + 1, later + 1}}));
+    EXPECT_EQ(held.watched, (std::vector<SeenSpan>{{t0 + 400, t0 + 400}}));
+    held.forget(t0 + 401);
+    EXPECT_TRUE(held.empty());
 }
 
-TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
+// A record with a stretch of each kind, as a month of reads leaves them.
+HeldAwake everyKind() {
     HeldAwake held;
     held.holds = {
         holder("transmission-gtk", 4242, t0, t0 + 60),
@@ -113,50 +116,138 @@ TEST(HeldAwake, TheFileReadsBackWhatWasWrittenAndADamagedOneReadsAsNone) {
     held.watched = {{t0, t0 + 90}};
     held.docked = {{t0, t0 + 60}};
     held.charges = {{100, true, t0, t0 + 60}, {0, false, t0 + 90, t0 + 90}};
-    EXPECT_EQ(HeldAwake::decode(held.encode()), held);
-    // The form written is read by the fast reader; a name the system gave in bytes that are not UTF-8 is
-    // written as U+FFFD rather than losing the file.
-    EXPECT_EQ(HeldAwake::decodeWritten(held.encode()), held);
+    return held;
+}
+
+TEST(HeldAwake, TheFileReadsBackWhatWasWrittenInEveryLayout) {
+    const HeldAwake held = everyKind();
+    const HeldAwake::Decoded written = HeldAwake::decode(held.encode());
+    EXPECT_EQ(written.held, held);
+    EXPECT_FALSE(written.damaged);
+    // A name the system gave in bytes that are not UTF-8 is written as U+FFFD rather than losing the file.
     HeldAwake garbled = held;
     garbled.holds[0].name = "Down\xFFloading";
-    const auto written = HeldAwake::decode(garbled.encode());
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->holds[0].name, "Down\uFFFDloading");
+    EXPECT_EQ(HeldAwake::decode(garbled.encode()).held.holds[0].name, "Down\uFFFDloading");
 
-    // A file of the app before it kept the screen lit, the reads, the dock and the battery.
+    // The holders and the blanked screen were all a file held at first; then the six lists, compact, with
+    // objects for stretches; and any of them as an editor lays it out over several lines.
     HeldAwake older;
     older.holds = {holder("transmission-gtk", 4242, t0, t0 + 60)};
     older.blanked = {{t0 + 30, t0 + 90}};
-    EXPECT_EQ(
-        HeldAwake::decode("{\"holds\":[{\"pid\":4242,\"process\":\"transmission-gtk\",\"type\":"
-                          "\"PreventSystemSleep\",\"name\":\"Downloading\",\"first\":1710190000,"
-                          "\"last\":1710190060}],\"blanked\":[{\"first\":1710190030,\"last\":1710190090}]}"),
-        older);
-
-    for (const char* damaged : {
-             "",
-             "[]",
-             "{\"holds\":[]}",
-             "{\"holds\":{},\"blanked\":[]}",
-             "{\"holds\":[1],\"blanked\":[]}",
-             "{\"holds\":[],\"blanked\":[{\"first\":10,\"last\":9}]}",
-             "{\"holds\":[],\"blanked\":[{\"first\":1.5,\"last\":9}]}",
-             "{\"holds\":[{\"pid\":\"1\",\"process\":\"a\",\"type\":\"b\",\"name\":\"c\",\"first\":1,"
-             "\"last\":2}],"
-             "\"blanked\":[]}",
-             "{\"holds\":[{\"pid\":1,\"process\":\"a\",\"type\":\"b\",\"first\":1,\"last\":2}],\"blanked\":[]"
-             "}",
-             "{\"holds\":[],\"blanked\":[],\"lit\":{}}",
-             "{\"holds\":[],\"blanked\":[],\"watched\":[{\"first\":2}]}",
-             "{\"holds\":[],\"blanked\":[],\"docked\":[null]}",
-             "{\"holds\":[],\"blanked\":[],\"charges\":[{\"percent\":101,\"onAC\":true,\"first\":1,\"last\":"
-             "2}]}",
-             "{\"holds\":[],\"blanked\":[],\"charges\":[{\"percent\":80,\"onAC\":1,\"first\":1,\"last\":2}]}",
-         }) {
-        SCOPED_TRACE(damaged);
-        EXPECT_EQ(HeldAwake::decode(damaged), std::nullopt);
-        EXPECT_EQ(HeldAwake::decodeWritten(damaged), std::nullopt);
+    const std::pair<const char*, HeldAwake> layouts[] = {
+        {"{\"holds\":[{\"pid\":4242,\"process\":\"transmission-gtk\",\"type\":\"PreventSystemSleep\","
+         "\"name\":"
+         "\"Downloading\",\"first\":1710190000,\"last\":1710190060}],\"blanked\":[{\"first\":1710190030,"
+         "\"last\":1710190090}]}",
+         older},
+        {"{\"blanked\":[{\"first\":1710190030,\"last\":1710190090}],\"charges\":[{\"first\":1710190000,"
+         "\"last\":1710190060,\"onAC\":true,\"percent\":100},{\"first\":1710190090,\"last\":1710190090,"
+         "\"onAC\":false,\"percent\":0}],\"docked\":[{\"first\":1710190000,\"last\":1710190060}],\"holds\":[{"
+         "\"first\":1710190000,\"last\":1710190060,\"name\":\"Downloading\",\"pid\":4242,\"process\":"
+         "\"transmission-gtk\",\"type\":\"PreventSystemSleep\"},{\"first\":1710190005,\"last\":1710190035,"
+         "\"name\":\"Copying \\\"Film\\\" (2 GB) \",\"pid\":0,\"process\":\"org.gnome.Nautilus\",\"type\":"
+         "\"PreventUserIdleSystemSleep\"}],\"lit\":[{\"first\":1710190000,\"last\":1710190029}],\"watched\":["
+         "{"
+         "\"first\":1710190000,\"last\":1710190090}]}",
+         held},
+        {"{\n  \"holds\": [\n    {\"pid\": 4242, \"process\": \"transmission-gtk\", \"type\": "
+         "\"PreventSystemSleep\",\n     \"name\": \"Downloading\", \"first\": 1710190000, \"last\": "
+         "1710190060}\n  ],\n  \"blanked\": [{\"first\": 1710190030, \"last\": 1710190090}]\n}\n",
+         older},
+    };
+    for (const auto& [text, record] : layouts) {
+        SCOPED_TRACE(text);
+        const HeldAwake::Decoded read = HeldAwake::decode(text);
+        EXPECT_EQ(read.held, record);
+        EXPECT_FALSE(read.damaged);
     }
+}
+
+// A stretch whose values cannot be (a battery read above full, an end before its start, a time past any
+// clock's, a pid of no process) is dropped where it is read, in either reader, and every other is kept; a
+// line that is no record at all is damaged, and the lines around it are kept.
+TEST(HeldAwake, OneBadStretchCostsOnlyItself) {
+    HeldAwake kept;
+    kept.charges = {{80, false, t0, t0 + 60}};
+    kept.lit = {{t0, t0 + 60}};
+    const std::pair<std::string_view, const char*> bad[] = {
+        {"charges", "[1710190000,1710190060,102,false]"},
+        {"charges", "[1710190000,1710190060,-1,false]"},
+        {"charges", "[1710190000,9223372036854775807,80,false]"},
+        {"charges", R"({"first":1710190000,"last":1710190060,"onAC":false,"percent":102})"},
+        {"charges", R"({"first":1710190000,"last":1710190060,"onAC":1,"percent":80})"},
+        {"lit", "[1710190060,1710190000]"},
+        {"lit", "[-9223372036854775808,1710190000]"},
+        {"lit", "[1710190000,1710190060.5]"},
+        {"lit", "[1710190000]"},
+        {"lit", "null"},
+        {"lit", R"({"first":2})"},
+        {"holds", R"([1710190000,1710190060,4294967296,"a","b","c"])"},
+        {"holds", R"([1710190000,1710190060,"1","a","b","c"])"},
+        {"holds", R"({"pid":1,"process":"a","type":"b","first":1,"last":2})"},
+    };
+    for (const auto& [list, entry] : bad) {
+        const auto before = [&](std::string_view name) {
+            return list == name ? std::string(entry) + "," : "";
+        };
+        const std::string text = "{\"charges\":[" + before("charges") + "[1710190000,1710190060,80,false]]," +
+                                 "\"holds\":[" + (list == "holds" ? entry : "") + "],\"lit\":[" +
+                                 before("lit") + "[1710190000,1710190060]]}\n";
+        SCOPED_TRACE(text);
+        const HeldAwake::Decoded read = HeldAwake::decode(text);
+        EXPECT_EQ(read.held, kept);
+        EXPECT_FALSE(read.damaged);
+    }
+
+    const std::string line = kept.encode();
+    for (const char* damaged : {"[]", "{\"lit\":{}}", "{\"lit\":[[1,2]]", "nothing", "{\"lit\":[[1,2]]}}"}) {
+        SCOPED_TRACE(damaged);
+        HeldAwake later;
+        later.watched = {{t0 + 90, t0 + 90}};
+        const HeldAwake::Decoded read = HeldAwake::decode(line + damaged + "\n" + later.encode());
+        HeldAwake both = kept;
+        both.watched = later.watched;
+        EXPECT_EQ(read.held, both);
+        EXPECT_TRUE(read.damaged);
+        EXPECT_TRUE(HeldAwake::decode(damaged).damaged);
+    }
+}
+
+// The file as a run of reads leaves it: the fold, then a line for each change. A kill, or a full disk, at
+// any byte of a line loses that line alone: what the lines before it say is read as it was.
+TEST(HeldAwake, ALineCutShortLosesNothingBeforeIt) {
+    std::vector<std::string> lines{everyKind().encode()};
+    std::vector<HeldAwake> records{everyKind()};
+    for (int read = 1; read <= 4; ++read) {
+        HeldAwake change;
+        change.watched = {{t0, t0 + 90 + 30 * read}};
+        change.charges = {{0, false, t0 + 90, t0 + 90 + 30 * read}};
+        if (read == 3) change.holds = {holder("deja-dup", 3100, t0 + 180, t0 + 180)};
+        lines.push_back(change.encode());
+        records.push_back(records.back());
+        records.back().apply(change);
+    }
+    std::string file;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (std::size_t cut = 1; cut <= lines[line].size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << "line " << line << ", byte " << cut);
+            const HeldAwake::Decoded read = HeldAwake::decode(file + lines[line].substr(0, cut));
+            // A line whole but for its line feed reads as it is.
+            const bool whole = cut + 1 >= lines[line].size();
+            if (line == 0) {
+                // The fold is written whole or not at all; only a line alone that lacks its line feed reads.
+                if (cut >= lines[0].size() - 1) {
+                    EXPECT_EQ(read.held, records[0]);
+                }
+                continue;
+            }
+            EXPECT_EQ(read.held, records[whole ? line : line - 1]);
+            EXPECT_FALSE(read.damaged);
+        }
+        file += lines[line];
+    }
+    EXPECT_EQ(records.back().watched, (std::vector<SeenSpan>{{t0, t0 + 210}}));
+    EXPECT_EQ(records.back().holds.size(), 3u);
 }
 
 class HeldAwakeRecorderTest : public StoreTest {
@@ -257,20 +348,82 @@ TEST_F(HeldAwakeRecorderTest, OnlyTheMachinesOwnListingIsRecorded) {
     EXPECT_FALSE(QFile::exists(heldAwakePath()));
 }
 
-// A damaged file is set aside before the first write, and the user is told where it went.
+// A damaged file is set aside by the first read's fold, the user is told where it went, and what could be
+// read of it is kept.
 TEST_F(HeldAwakeRecorderTest, ADamagedFileIsSetAsideAndTold) {
     FixedClock clock(Date::fromUnix(double(t0)));
     QDir().mkpath(supportDir());
-    writeFile(heldAwakePath(), "{\"holds\":[1]}");
+    const std::string damaged = "{\"lit\":[[1710180000,1710180030]]}\nnot a line of the record\n";
+    writeFile(heldAwakePath(), damaged);
     downloading();
     readLiveOnce();
     ASSERT_TRUE(waitUntil([&] { return !toastText().isEmpty(); }));
     EXPECT_TRUE(toastText().contains(QStringLiteral("holders.json"))) << toastText().toStdString();
     const QStringList aside = damagedCopies(heldAwakePath());
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(aside.front()), "{\"holds\":[1]}");
+    EXPECT_EQ(readFile(aside.front()), damaged);
     store.reset();
-    EXPECT_EQ(HeldAwake::read(heldAwakePath()).holds.size(), 1u);
+    const HeldAwake::Decoded kept = HeldAwake::decode(readFile(heldAwakePath()));
+    EXPECT_FALSE(kept.damaged);
+    EXPECT_EQ(kept.held.holds.size(), 1u);
+    EXPECT_EQ(kept.held.lit, (std::vector<SeenSpan>{{1710180000, 1710180030}}));
+}
+
+// The stretches of a record last seen at `at` that began before `before`.
+int seenAt(const HeldAwake& held, int64_t at, int64_t before) {
+    int count = 0;
+    HeldAwake::eachList(
+        [&](const char*, const auto& items) {
+            count += int(std::count_if(items.begin(), items.end(), [&](const auto& item) {
+                return item.last == at && item.first < before;
+            }));
+        },
+        held);
+    return count;
+}
+
+// What the recorder keeps is what a whole record of the same reads holds: the lines it appends through the
+// day fold back to it, and so does the fold the next day's first read makes. What a read sees begin or end
+// is on disk at once; only such a read waits for the disk.
+TEST(HeldAwakeRecorder, ADaysAppendsFoldBackToTheWholeRecord) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("holders.json"));
+    HeldAwake before;
+    before.lit = {{t0 - 86400, t0 - 86000}};
+    before.charges = {{60, true, t0 - 2 * HeldAwake::keptSeconds, t0 - 2 * HeldAwake::keptSeconds + 60}};
+    writeFile(path, before.encode());
+
+    HeldAwake whole;
+    whole.lit = before.lit;
+    int changed = 0;
+    std::optional<int64_t> previous;
+    {
+        HeldAwakeRecorder recorder(path);
+        for (const Sighting& read : busyDay(t0)) {
+            const int open = previous ? seenAt(whole, *previous, read.at) : 0;
+            const bool began = whole.record(read, previous);
+            const int wentOn = seenAt(whole, read.at, read.at);
+            recorder.record(read);
+            previous = read.at;
+            if (!began && wentOn >= open) continue;
+            ++changed;
+            ASSERT_TRUE(waitUntil([&] { return HeldAwake::read(path) == whole; })) << read.at - t0;
+        }
+        recorder.flush();
+        EXPECT_EQ(HeldAwake::read(path), whole);
+        // The first read's fold, one sync for each read that saw a stretch begin or end, and the quit's.
+        EXPECT_LE(recorder.figures().syncs, changed + 1);
+        EXPECT_EQ(recorder.figures().folds, 1);
+    }
+    // The next morning's first read folds the file back to one line, the old charge forgotten.
+    HeldAwakeRecorder recorder(path);
+    const Sighting morning{t0 + 86400, {}, false};
+    whole.record(morning, std::nullopt);
+    recorder.record(morning);
+    recorder.flush();
+    const std::string text = readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text.substr(0, 400);
+    EXPECT_EQ(HeldAwake::read(path), whole);
 }
 
 // A download app held a laptop awake on the charger from 22:40 to 04:55 while the screen saver had the screen

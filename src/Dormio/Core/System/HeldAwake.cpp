@@ -12,6 +12,33 @@ bool sameHolder(const SeenHold& a, const SeenHold& b) {
     return a.pid == b.pid && a.process == b.process && a.type == b.type && a.name == b.name;
 }
 
+// The same stretch: one that began at the same read (for a holder, the same holder).
+bool sameStretch(const SeenSpan& a, const SeenSpan& b) {
+    return a.first == b.first;
+}
+bool sameStretch(const SeenCharge& a, const SeenCharge& b) {
+    return a.first == b.first;
+}
+bool sameStretch(const SeenHold& a, const SeenHold& b) {
+    return a.first == b.first && sameHolder(a, b);
+}
+
+template <typename Item> void applyTo(std::vector<Item>& items, const std::vector<Item>& change) {
+    for (const Item& item : change) {
+        auto stretch = items.rbegin();
+        while (stretch != items.rend() && stretch->first >= item.first && !sameStretch(*stretch, item))
+            ++stretch;
+        if (stretch != items.rend() && sameStretch(*stretch, item))
+            *stretch = item;
+        else
+            items.push_back(item);
+    }
+}
+
+template <typename Item> void forgetIn(std::vector<Item>& items, int64_t before) {
+    std::erase_if(items, [&](const Item& item) { return item.last < before; });
+}
+
 } // namespace
 
 bool HeldAwake::record(const Sighting& sighting, std::optional<int64_t> previous) {
@@ -52,19 +79,27 @@ bool HeldAwake::record(const Sighting& sighting, std::optional<int64_t> previous
             began = true;
         }
     }
-    const int64_t kept = at - keptSeconds;
-    std::erase_if(holds, [&](const SeenHold& hold) { return hold.last < kept; });
-    for (std::vector<SeenSpan>* spans : {&blanked, &lit, &watched, &docked})
-        std::erase_if(*spans, [&](const SeenSpan& span) { return span.last < kept; });
-    std::erase_if(charges, [&](const SeenCharge& charge) { return charge.last < kept; });
     return began;
+}
+
+void HeldAwake::apply(const HeldAwake& change) {
+    eachList([](const char*, auto& items, const auto& changed) { applyTo(items, changed); }, *this, change);
+}
+
+void HeldAwake::forget(int64_t before) {
+    eachList([&](const char*, auto& items) { forgetIn(items, before); }, *this);
+}
+
+bool HeldAwake::empty() const {
+    bool empty = true;
+    eachList([&](const char*, const auto& items) { empty = empty && items.empty(); }, *this);
+    return empty;
 }
 
 HeldAwake HeldAwake::read(const QString& path) {
     const StoredFile::Contents contents = StoredFile::read(path);
     if (contents.state != StoredFile::Contents::State::present) return {};
-    return decode(std::string_view(contents.bytes.constData(), std::size_t(contents.bytes.size())))
-        .value_or(HeldAwake{});
+    return decode(std::string_view(contents.bytes.constData(), std::size_t(contents.bytes.size()))).held;
 }
 
 } // namespace dormio

@@ -7,6 +7,11 @@
 // reading at all, those logind said the machine was docked, and the charge and power source the battery
 // read gave. Only what a read saw is claimed: time the app was not running, or the machine asleep, is in no
 // stretch. Kept for 60 days in "holders.json" in the support folder.
+//
+// The file is a record that grows by appending: its first line holds the whole record as it stood when it
+// was last folded, and each line after it the stretches that began, went on or ended since, each replacing
+// the stretch of its list that began at the same read, or added after the others. A fold writes the whole
+// record again as one line, without what was last seen 60 days before.
 
 #include <QByteArray>
 #include <QString>
@@ -64,6 +69,9 @@ struct HeldAwake {
     // 30 seconds); after a longer gap (the app not running, the machine asleep) a new stretch begins, and
     // the old one ends where it was last seen.
     static constexpr int64_t gapSeconds = 90;
+    // The latest time a stretch can be seen at (the end of the year 9999): a file that says later is
+    // damaged, and such a stretch is dropped where it is read, so that no reader computes past it.
+    static constexpr int64_t latestSeconds = 253'402'300'799;
 
     std::vector<SeenHold> holds; // in the order they were first seen
     std::vector<SeenSpan> blanked;
@@ -72,21 +80,49 @@ struct HeldAwake {
     std::vector<SeenSpan> docked;
     std::vector<SeenCharge> charges;
 
-    // Adds what a read saw, after the read at `previous` in this run of the app (none for its first), and
-    // forgets what was last seen 60 days before it. Whether a stretch began.
+    // Adds what a read saw, after the read at `previous` in this run of the app (none for its first).
+    // Whether a stretch began.
     bool record(const Sighting& sighting, std::optional<int64_t> previous);
 
-    // The file's text, and the contents of one; none when the text is not such a file. A file without the
-    // stretches of the screen lit, the reads, the dock and the battery holds none of them.
+    // Takes in the stretches of `change`, as a line of the file holds them: each replaces the stretch of
+    // its list that began at the same read (the same holder, for the holders), or is added after the
+    // others. A list's stretches are in the order they began, so the one replaced is among the last.
+    void apply(const HeldAwake& change);
+
+    // Forgets what was last seen before `before`.
+    void forget(int64_t before);
+
+    bool empty() const;
+
+    // One line of the file, with its line feed: the whole record when it is folded, or a change.
     std::string encode() const;
-    static std::optional<HeldAwake> decode(std::string_view text);
-    // The contents of a text in the one form `encode` writes, read several times faster than `decode`
-    // reads any; none for any other text, which `decode` then reads.
-    static std::optional<HeldAwake> decodeWritten(std::string_view text);
-    // The file at `path`; a missing or damaged file holds nothing.
+
+    // The record a file's text holds. A last line cut short (a kill, a full disk) is dropped and nothing
+    // before it is lost; so is a stretch whose values cannot be (a charge above 100 %, an end before its
+    // start). A file of every earlier layout still reads. `damaged` where a line, or the whole text,
+    // could not be read at all: the record then holds what the other lines say.
+    struct Decoded;
+    static Decoded decode(std::string_view text);
+    // The file at `path`; a missing file holds nothing.
     static HeldAwake read(const QString& path);
 
+    // Calls `visit(name, list…)` with each list of every record given, in the order of their names, which
+    // name them in the file.
+    template <typename Visit, typename... Held> static void eachList(Visit&& visit, Held&... held) {
+        visit("blanked", held.blanked...);
+        visit("charges", held.charges...);
+        visit("docked", held.docked...);
+        visit("holds", held.holds...);
+        visit("lit", held.lit...);
+        visit("watched", held.watched...);
+    }
+
     bool operator==(const HeldAwake&) const = default;
+};
+
+struct HeldAwake::Decoded {
+    HeldAwake held;
+    bool damaged = false;
 };
 
 } // namespace dormio

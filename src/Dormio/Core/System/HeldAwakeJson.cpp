@@ -1,7 +1,9 @@
-// "holders.json" as text. Written compact, members in the order of their names, and read first by a reader
-// of that one form, which is several times faster than the general reader: the log read reads the file
-// whole on every refresh, and a month of reads is some 400 kB. Anything else (a file of an older layout,
-// one edited by hand) goes to the general reader, which both accept alike.
+// "holders.json" as text: one JSON object a line, its lists in the order of their names, each stretch an
+// array ([first, last] for a span; [first, last, pid, process, type, name] for a holder; [first, last,
+// percent, onAC] for a charge). A line is read first by a reader of that one form, which is several times
+// faster than the general reader: the log read reads the file whole on every refresh, and sixty days of
+// reads are some hundreds of kilobytes. Anything else (a file of an earlier layout, whose stretches were
+// objects; one edited by hand) goes to the general reader, which both accept alike.
 
 #include "Dormio/Core/System/HeldAwake.h"
 #include "DormioKit/CompactJson.h"
@@ -15,153 +17,218 @@ using CompactJson::Reader;
 using StoredJson::Json;
 using StoredJson::Malformed;
 
+// --- What a stretch may be ---------------------------------------------------------------------
+
+bool inTime(int64_t first, int64_t last) {
+    return 0 <= first && first <= last && last <= HeldAwake::latestSeconds;
+}
+
+bool valid(const SeenSpan& span) {
+    return inTime(span.first, span.last);
+}
+bool valid(const SeenHold& hold) {
+    return inTime(hold.first, hold.last);
+}
+bool valid(const SeenCharge& charge) {
+    return inTime(charge.first, charge.last) && charge.percent >= 0 && charge.percent <= 100;
+}
+
+bool fitsPid(int64_t pid) {
+    return pid >= INT32_MIN && pid <= INT32_MAX;
+}
+
 // --- Writing -----------------------------------------------------------------------------------
 
-Json spanJson(const SeenSpan& span) {
-    return {{"first", span.first}, {"last", span.last}};
+Json itemJson(const SeenSpan& span) {
+    return Json::array({span.first, span.last});
 }
-
-Json holdJson(const SeenHold& hold) {
-    return {{"pid", hold.pid},   {"process", hold.process}, {"type", hold.type},
-            {"name", hold.name}, {"first", hold.first},     {"last", hold.last}};
+Json itemJson(const SeenHold& hold) {
+    return Json::array({hold.first, hold.last, hold.pid, hold.process, hold.type, hold.name});
 }
-
-Json chargeJson(const SeenCharge& charge) {
-    return {
-        {"percent", charge.percent}, {"onAC", charge.onAC}, {"first", charge.first}, {"last", charge.last}};
-}
-
-template <typename Item, typename Write> Json listJson(const std::vector<Item>& items, Write write) {
-    Json list = Json::array();
-    for (const Item& item : items)
-        list.push_back(write(item));
-    return list;
+Json itemJson(const SeenCharge& charge) {
+    return Json::array({charge.first, charge.last, charge.percent, charge.onAC});
 }
 
 // --- The general reader ------------------------------------------------------------------------
 
-SeenSpan readSpan(const Json& value) {
-    const SeenSpan span{StoredJson::wholeNumber(StoredJson::member(value, "first")),
-                        StoredJson::wholeNumber(StoredJson::member(value, "last"))};
-    if (span.last < span.first) throw Malformed{};
-    return span;
+// A stretch as an array, or as the object of the earlier layouts.
+const Json& field(const Json& item, std::size_t index, const char* name) {
+    if (!item.is_array()) return StoredJson::member(item, name);
+    if (index >= item.size()) throw Malformed{};
+    return item[index];
 }
 
-SeenHold readHold(const Json& value) {
-    const int64_t pid = StoredJson::wholeNumber(StoredJson::member(value, "pid"));
-    if (pid < INT32_MIN || pid > INT32_MAX) throw Malformed{};
-    const SeenSpan span = readSpan(value);
-    return {int32_t(pid),
-            StoredJson::string(StoredJson::member(value, "process")),
-            StoredJson::string(StoredJson::member(value, "type")),
-            StoredJson::string(StoredJson::member(value, "name")),
-            span.first,
-            span.last};
+void checkArity(const Json& item, std::size_t fields) {
+    if (item.is_array() && item.size() != fields) throw Malformed{};
 }
 
-SeenCharge readCharge(const Json& value) {
-    const int64_t percent = StoredJson::wholeNumber(StoredJson::member(value, "percent"));
-    if (percent < 0 || percent > 100) throw Malformed{};
-    const SeenSpan span = readSpan(value);
-    return {percent, StoredJson::boolean(StoredJson::member(value, "onAC")), span.first, span.last};
+void readItem(const Json& item, SeenSpan& span) {
+    checkArity(item, 2);
+    span = {StoredJson::wholeNumber(field(item, 0, "first")),
+            StoredJson::wholeNumber(field(item, 1, "last"))};
 }
 
-// The list `key` of the file; a list that may be absent holds nothing then.
-template <typename Item>
-std::vector<Item> readList(const Json& file, const char* key, Item (*read)(const Json&)) {
-    std::vector<Item> items;
-    for (const Json& value : StoredJson::array(StoredJson::member(file, key)))
-        items.push_back(read(value));
-    return items;
+void readItem(const Json& item, SeenHold& hold) {
+    checkArity(item, 6);
+    const int64_t pid = StoredJson::wholeNumber(field(item, 2, "pid"));
+    if (!fitsPid(pid)) throw Malformed{};
+    hold = {int32_t(pid),
+            StoredJson::string(field(item, 3, "process")),
+            StoredJson::string(field(item, 4, "type")),
+            StoredJson::string(field(item, 5, "name")),
+            StoredJson::wholeNumber(field(item, 0, "first")),
+            StoredJson::wholeNumber(field(item, 1, "last"))};
 }
 
-template <typename Item>
-std::vector<Item> readOptionalList(const Json& file, const char* key, Item (*read)(const Json&)) {
-    if (!StoredJson::object(file).contains(key)) return {};
-    return readList(file, key, read);
+void readItem(const Json& item, SeenCharge& charge) {
+    checkArity(item, 4);
+    charge = {StoredJson::wholeNumber(field(item, 2, "percent")), StoredJson::boolean(field(item, 3, "onAC")),
+              StoredJson::wholeNumber(field(item, 0, "first")),
+              StoredJson::wholeNumber(field(item, 1, "last"))};
 }
 
-HeldAwake readFile(const Json& file) {
+// A line's lists; a stretch that cannot be is dropped, and a list that is no list fails the line. A list
+// this layout does not know is passed over.
+HeldAwake readLine(const Json& line) {
     HeldAwake held;
-    // The holders and the blanked screen were all a file held before it kept the rest.
-    held.blanked = readList(file, "blanked", readSpan);
-    held.charges = readOptionalList(file, "charges", readCharge);
-    held.docked = readOptionalList(file, "docked", readSpan);
-    held.holds = readList(file, "holds", readHold);
-    held.lit = readOptionalList(file, "lit", readSpan);
-    held.watched = readOptionalList(file, "watched", readSpan);
+    const Json::object_t& members = StoredJson::object(line);
+    HeldAwake::eachList(
+        [&](const char* name, auto& items) {
+            const auto list = members.find(name);
+            if (list == members.end()) return;
+            for (const Json& value : StoredJson::array(list->second)) {
+                typename std::decay_t<decltype(items)>::value_type item;
+                try {
+                    readItem(value, item);
+                } catch (const Malformed&) {
+                    continue;
+                }
+                if (valid(item)) items.push_back(std::move(item));
+            }
+        },
+        held);
     return held;
 }
 
 // --- The reader of the form written ------------------------------------------------------------
 
-// `"first":F,"last":L` with L not before F, after the member before it.
-bool compactSpan(Reader& in, char separator, int64_t& first, int64_t& last) {
-    return in.member(separator, "first") && in.integer(first) && in.member(',', "last") && in.integer(last) &&
-           first <= last;
-}
-
-bool compactSpan(Reader& in, SeenSpan& span) {
-    return compactSpan(in, '{', span.first, span.last) && in.literal("}");
-}
-
-bool compactHold(Reader& in, SeenHold& hold) {
-    int64_t pid = 0;
-    if (!compactSpan(in, '{', hold.first, hold.last) || !in.member(',', "name") || !in.string(hold.name) ||
-        !in.member(',', "pid") || !in.integer(pid) || pid < INT32_MIN || pid > INT32_MAX ||
-        !in.member(',', "process") || !in.string(hold.process) || !in.member(',', "type") ||
-        !in.string(hold.type))
+// Each gives false on anything outside the form written; `keep` says whether the values can be.
+bool compactItem(Reader& in, SeenSpan& span, bool& keep) {
+    if (!in.literal("[") || !in.integer(span.first) || !in.literal(",") || !in.integer(span.last) ||
+        !in.literal("]"))
         return false;
-    hold.pid = int32_t(pid);
-    return in.literal("}");
+    keep = valid(span);
+    return true;
 }
 
-bool compactCharge(Reader& in, SeenCharge& charge) {
-    return compactSpan(in, '{', charge.first, charge.last) && in.member(',', "onAC") &&
-           in.boolean(charge.onAC) && in.member(',', "percent") && in.integer(charge.percent) &&
-           charge.percent >= 0 && charge.percent <= 100 && in.literal("}");
+bool compactItem(Reader& in, SeenHold& hold, bool& keep) {
+    int64_t pid = 0;
+    if (!in.literal("[") || !in.integer(hold.first) || !in.literal(",") || !in.integer(hold.last) ||
+        !in.literal(",") || !in.integer(pid) || !in.literal(",") || !in.string(hold.process) ||
+        !in.literal(",") || !in.string(hold.type) || !in.literal(",") || !in.string(hold.name) ||
+        !in.literal("]"))
+        return false;
+    hold.pid = fitsPid(pid) ? int32_t(pid) : 0;
+    keep = fitsPid(pid) && valid(hold);
+    return true;
 }
 
-template <typename Item>
-bool compactList(Reader& in, char separator, std::string_view key, std::vector<Item>& items,
-                 bool (*read)(Reader&, Item&)) {
-    if (!in.member(separator, key) || !in.literal("[")) return false;
+bool compactItem(Reader& in, SeenCharge& charge, bool& keep) {
+    if (!in.literal("[") || !in.integer(charge.first) || !in.literal(",") || !in.integer(charge.last) ||
+        !in.literal(",") || !in.integer(charge.percent) || !in.literal(",") || !in.boolean(charge.onAC) ||
+        !in.literal("]"))
+        return false;
+    keep = valid(charge);
+    return true;
+}
+
+template <typename Item> bool compactList(Reader& in, std::vector<Item>& items) {
+    if (!in.literal("[")) return false;
     if (in.literal("]")) return true;
     do {
-        if (!read(in, items.emplace_back())) return false;
+        Item item;
+        bool keep = false;
+        if (!compactItem(in, item, keep)) return false;
+        if (keep) items.push_back(std::move(item));
     } while (in.literal(","));
     return in.literal("]");
 }
 
-} // namespace
-
-std::optional<HeldAwake> HeldAwake::decodeWritten(std::string_view text) {
+// A line in the form written, its lists in the order of their names; none for anything else.
+std::optional<HeldAwake> compactLine(std::string_view text) {
     Reader in(text);
     HeldAwake held;
-    const bool read = compactList(in, '{', "blanked", held.blanked, compactSpan) &&
-                      compactList(in, ',', "charges", held.charges, compactCharge) &&
-                      compactList(in, ',', "docked", held.docked, compactSpan) &&
-                      compactList(in, ',', "holds", held.holds, compactHold) &&
-                      compactList(in, ',', "lit", held.lit, compactSpan) &&
-                      compactList(in, ',', "watched", held.watched, compactSpan) && in.literal("}") &&
-                      in.atEnd();
-    if (!read) return std::nullopt;
+    if (!in.literal("{")) return std::nullopt;
+    if (in.literal("}")) return in.atEnd() ? std::optional(held) : std::nullopt;
+    std::string name, before;
+    do {
+        if (!in.string(name) || name <= before || !in.literal(":")) return std::nullopt;
+        bool read = false;
+        HeldAwake::eachList(
+            [&](const char* list, auto& items) {
+                if (name == list) read = compactList(in, items);
+            },
+            held);
+        if (!read) return std::nullopt;
+        before = name;
+    } while (in.literal(","));
+    if (!in.literal("}") || !in.atEnd()) return std::nullopt;
     return held;
 }
 
-std::string HeldAwake::encode() const {
-    // Names from the system that are not UTF-8 are written with U+FFFD rather than failing the file.
-    return StoredJson::compact({{"holds", listJson(holds, holdJson)},
-                                {"blanked", listJson(blanked, spanJson)},
-                                {"lit", listJson(lit, spanJson)},
-                                {"watched", listJson(watched, spanJson)},
-                                {"docked", listJson(docked, spanJson)},
-                                {"charges", listJson(charges, chargeJson)}});
+std::optional<HeldAwake> decodeLine(std::string_view text) {
+    if (auto held = compactLine(text)) return held;
+    return StoredJson::decode(text, readLine);
 }
 
-std::optional<HeldAwake> HeldAwake::decode(std::string_view text) {
-    if (auto held = decodeWritten(text)) return held;
-    return StoredJson::decode(text, readFile);
+bool blank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+} // namespace
+
+std::string HeldAwake::encode() const {
+    Json line = Json::object();
+    eachList(
+        [&](const char* name, const auto& items) {
+            if (items.empty()) return;
+            Json& list = line[name] = Json::array();
+            for (const auto& item : items)
+                list.push_back(itemJson(item));
+        },
+        *this);
+    // Names from the system that are not UTF-8 are written with U+FFFD rather than failing the file.
+    return StoredJson::compact(line) + '\n';
+}
+
+HeldAwake::Decoded HeldAwake::decode(const std::string_view file) {
+    Decoded decoded;
+    bool readOne = false;
+    for (std::string_view text = file; !text.empty();) {
+        const std::size_t feed = text.find('\n');
+        const bool whole = feed != std::string_view::npos;
+        const std::string_view line = text.substr(0, feed);
+        text.remove_prefix(whole ? feed + 1 : text.size());
+        if (blank(line)) continue;
+        std::optional<HeldAwake> read = decodeLine(line);
+        if (!read) {
+            // A last line cut short by a kill or a full disk, after lines that read: nothing more is lost.
+            // The file of an earlier layout ended without a line feed, so a line alone is not forgiven.
+            if (!whole && readOne) break;
+            decoded.damaged = true;
+            continue;
+        }
+        if (readOne)
+            decoded.held.apply(*read);
+        else
+            decoded.held = std::move(*read);
+        readOne = true;
+    }
+    // One document laid out over several lines, as an editor leaves a file of an earlier layout.
+    if (decoded.damaged && !readOne) {
+        if (auto whole = StoredJson::decode(file, readLine)) return {std::move(*whole), false};
+    }
+    return decoded;
 }
 
 } // namespace dormio

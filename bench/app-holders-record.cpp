@@ -1,0 +1,116 @@
+// What the record of the live reads ("holders.json") costs while the app runs for months: a busy day of
+// reads recorded on top of a record of 1, 7, 30 and 60 such days, with the bytes the day hands to the file,
+// the times it waits for the disk and the folds it makes, and the CPU time of a live read's recording (the
+// writer's thread included) once the day's fold is done; the fold itself; and the read of the whole file.
+//
+//   app-holders-record [Google Benchmark flags]
+
+#include "BusyReads.h"
+#include "Dormio/Core/HeldAwakeRecorder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace dormio;
+
+constexpr int64_t today = 1'796'774'400; // a midnight, seconds since 1970
+
+// A record of `days` busy days before today, as its file stands after the morning's fold.
+QString recordOf(const QTemporaryDir& folder, int days) {
+    const QString path = folder.filePath(QStringLiteral("holders-%1.json").arg(days));
+    if (QFile::exists(path)) return path;
+    QFile file(path);
+    const std::string text = testing::busyRecord(today, days).encode();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        return {};
+    return path;
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir made;
+    return made;
+}
+
+// Today's reads recorded on top of the record, from a fresh copy of it: the first read folds the file,
+// and the rest are timed.
+void recordADay(benchmark::State& state) {
+    const int days = int(state.range(0));
+    const QString record = recordOf(folder(), days);
+    const std::vector<Sighting> reads = testing::busyDay(today + 7 * 3600);
+    HeldAwakeRecorder::Figures day;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = folder().filePath(QStringLiteral("holders.json"));
+        QFile::remove(path);
+        QFile::copy(record, path);
+        HeldAwakeRecorder recorder(path);
+        recorder.record(reads.front());
+        recorder.flush();
+        state.ResumeTiming();
+        for (std::size_t read = 1; read < reads.size(); ++read)
+            recorder.record(reads[read]);
+        recorder.flush();
+        day = recorder.figures();
+    }
+    state.counters["bytes_a_day"] = double(day.bytes);
+    state.counters["syncs_a_day"] = double(day.syncs);
+    state.counters["folds_a_day"] = double(day.folds);
+    state.counters["record_bytes"] = double(QFile(record).size());
+    state.counters["cpu_per_read"] =
+        benchmark::Counter(double(reads.size() - 1),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(recordADay)
+    ->Arg(1)
+    ->Arg(7)
+    ->Arg(30)
+    ->Arg(60)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The day's first read, which folds the file back to its sixty days.
+void foldTheFile(benchmark::State& state) {
+    const QString record = recordOf(folder(), int(state.range(0)));
+    const Sighting morning = testing::busyDay(today + 7 * 3600).front();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = folder().filePath(QStringLiteral("holders.json"));
+        QFile::remove(path);
+        QFile::copy(record, path);
+        HeldAwakeRecorder recorder(path);
+        state.ResumeTiming();
+        recorder.record(morning);
+        recorder.flush();
+    }
+}
+BENCHMARK(foldTheFile)
+    ->Arg(1)
+    ->Arg(7)
+    ->Arg(30)
+    ->Arg(60)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The whole file read, as the log read reads it on every refresh and the fold at start.
+void readTheFile(benchmark::State& state) {
+    const QString record = recordOf(folder(), int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HeldAwake::read(record));
+}
+BENCHMARK(readTheFile)->Arg(1)->Arg(7)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
