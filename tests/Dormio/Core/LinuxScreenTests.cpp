@@ -32,6 +32,8 @@ struct Expected {
     double screenOn; // seconds of the night
     // A moment whose record says why nobody saw the screen, and what it says.
     std::optional<std::pair<std::size_t, std::string>> unseen = std::nullopt;
+    // What each moment says woke the machine, where the case says.
+    std::vector<std::optional<std::string>> wokenBy = {};
 };
 
 class LinuxScreen : public LinuxNights {
@@ -48,6 +50,12 @@ protected:
         const Night& thursday = this->night(built, "2024-03-14");
         EXPECT_EQ(moments(thursday), expected.moments);
         EXPECT_EQ(thursday.time(PowerState::screenOn), expected.screenOn);
+        if (!expected.wokenBy.empty()) {
+            std::vector<std::optional<std::string>> wokenBy;
+            for (const NightEvent& event : thursday.events)
+                wokenBy.push_back(event.scheduledBy ? std::optional(event.scheduledBy->str()) : std::nullopt);
+            EXPECT_EQ(wokenBy, expected.wokenBy);
+        }
         if (!expected.unseen) return;
         const auto& [index, words] = *expected.unseen;
         ASSERT_LT(index, thursday.events.size());
@@ -148,6 +156,36 @@ TEST_F(LinuxScreen, TimeNobodyWatchedIsNeverToldAsUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         check(c.night, c.expected);
+    }
+}
+
+// A laptop used until its lid closed at 23:40, woken by its alarm at 03:00 with the screen dark, asleep when
+// idle at 03:06 and woken by the lid at 06:50, the app running throughout. However late after a wake its
+// first read comes, nothing a read saw before the sleep reaches past it: the screen is as that first read saw
+// it from the wake on, and each wake keeps its cause.
+TEST_F(LinuxScreen, NothingAReadSawBeforeASleepReachesPastIt) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    for (const int64_t firstRead : {1, 8, 13, 60}) {
+        SCOPED_TRACE(firstRead);
+        check(
+            [&](JournalRecording& journal, Boot& boot, App& app) {
+                app.reads(at(2, 22.5), at(2, 23) + 2370, lit);
+                journal.add(boot, double(at(2, 23) + 2399), Writer::login, "Lid closed.");
+                suspendWokenBy(journal, boot, double(at(2, 23) + 2400), double(at(3, 3)), "rtc0");
+                app.reads(at(3, 3) + firstRead, at(3, 3) + 350, blanked);
+                idleSuspend(journal, boot, double(at(3, 3) + 360), double(at(3, 6) + 3000));
+                journal.add(boot, double(at(3, 6) + 3001), Writer::login, "Lid opened.");
+                app.reads(at(3, 6) + 3000 + firstRead, at(3, 7.5), lit);
+            },
+            {{{Kind::awakeAtStart, "You were still using your Mac"},
+              {Kind::fellAsleep, "Lid closed — went to sleep"},
+              {Kind::stayedAwake, "Stayed awake with the screen off"},
+              {Kind::fellAsleep, "Fell asleep after sitting idle"},
+              {Kind::screenOn, "You used your Mac"}},
+             2400 + 600,
+             std::nullopt,
+             {std::nullopt, std::nullopt, "Woken by: Scheduled timer", std::nullopt,
+              "Woken by: You opened the lid"}});
     }
 }
 

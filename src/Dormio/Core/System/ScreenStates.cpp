@@ -64,9 +64,11 @@ private:
             if (!lidDark && !person)
                 screen_.unseen[from] = overlaps(held_.watched, from, firstSeen) ? notTold : notRunning;
         }
-        // Each read's state holds until the next read, or the end of the stretch.
-        for (; read != seen_.end() && read->first < to; ++read)
-            set(std::max(read->first, seenAtOnce ? from : read->first), read->lit);
+        // Each read's state holds until the next read, or the end of the stretch. A read soon after the
+        // stretch began tells its beginning: whatever was seen before the sleep or the move of the lid that
+        // began it ended there.
+        for (bool first = true; read != seen_.end() && read->first < to; ++read, first = false)
+            set(first && seenAtOnce ? from : read->first, read->lit);
     }
 
     bool shut(int64_t from, int64_t to) const {
