@@ -9,6 +9,7 @@ namespace dormio::testing {
 namespace {
 
 constexpr int64_t ahead = 3600;
+constexpr bool lit = false, blanked = true; // what a read of the screen saver saw
 
 class LinuxClock : public LinuxNights {
 protected:
@@ -45,6 +46,33 @@ TEST_F(LinuxClock, TheBatteriesPresentReadingEndsTheLog) {
         EXPECT_EQ(log.events.back().charge, 55);
         EXPECT_EQ(log.events.back().onBattery, true);
     }
+}
+
+// A laptop started at 22:30 with its clock an hour ahead, set at 23:11: Dormio, started with the session,
+// saw the screen lit until 23:06 and blanked from then on, its reads before the set stamped an hour ahead
+// and those after it by the set clock (the first of them stamped before the last of the earlier); GNOME
+// suspended it at 23:41. The reads move back with the journal, each in the order written: the night begins
+// in use and sat idle before it slept.
+TEST_F(LinuxClock, TheAppsOwnReadsMoveWithTheJournalsClock) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    Boot up{"5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b5b", at(2, 22.5)};
+    JournalRecording journal = boot(up, true, 41 * 60);
+    const int64_t set = at(2, 22.5) + 41 * 60;
+    App app(seen);
+    app.reads(at(2, 22.5) + 60 + ahead, at(2, 23) + 330 + ahead, lit);
+    app.reads(at(2, 23) + 360 + ahead, set - 30 + ahead, blanked);
+    app.reads(set + 30, at(2, 23) + 40 * 60, blanked);
+    journal.asked(up, double(at(2, 23) + 41 * 60), "suspend", "anna");
+    journal.suspend(up, double(at(2, 23) + 41 * 60 + 1), double(at(3, 7) + 600));
+    journal.add(up, double(at(3, 7) + 601), Writer::login, "Lid opened.");
+    chatter(journal, up, at(3, 8), thursdayNoon);
+    const std::vector<Night> built = nights(journal, thursdayNoon);
+    const Night& thursday = night(built, "2024-03-14");
+    EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
+                                     {Kind::awakeAtStart, "You were still using your Mac"},
+                                     {Kind::stayedAwake, "Stayed awake with the screen off"},
+                                     {Kind::fellAsleep, "Fell asleep after sitting idle"}}));
+    EXPECT_EQ(thursday.time(PowerState::screenOn), 360);
 }
 
 } // namespace

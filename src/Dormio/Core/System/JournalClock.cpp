@@ -37,4 +37,59 @@ std::vector<int64_t> corrected(std::vector<int64_t> written, const std::vector<C
     return written;
 }
 
+namespace {
+
+// The run of reads (`watched`, in the order written) that a stretch of one kind of read lies in, from the
+// run of the one before it in its list on: the run it began with, or the run of the one before when it lies
+// within it, else the last run it lies within. A step back of the clock begins a new run of every kind.
+std::optional<std::size_t> runOf(const std::vector<SeenSpan>& runs, std::size_t& from, int64_t first,
+                                 int64_t last) {
+    const auto within = [&](std::size_t run) { return runs[run].first <= first && last <= runs[run].last; };
+    std::optional<std::size_t> found;
+    for (std::size_t run = from; run < runs.size(); ++run) {
+        if (within(run) && runs[run].first == first) {
+            found = run;
+            break;
+        }
+        if (within(run) && (!found || *found != from)) found = run;
+    }
+    if (found) from = *found;
+    return found;
+}
+
+} // namespace
+
+HeldAwake corrected(HeldAwake seen, const std::vector<ClockStretch>& stretches) {
+    if (std::none_of(stretches.begin(), stretches.end(), [](const ClockStretch& s) { return s.shift != 0; }))
+        return seen;
+    // Every stamp with its run of reads, so that they are taken in the order the reads were written.
+    std::vector<std::pair<std::size_t, int64_t*>> stamps;
+    const std::vector<SeenSpan> runs = seen.watched;
+    for (std::size_t run = 0; run < seen.watched.size(); ++run)
+        for (int64_t* stamp : {&seen.watched[run].first, &seen.watched[run].last})
+            stamps.emplace_back(run, stamp);
+    const auto add = [&](auto& list) {
+        std::size_t from = 0;
+        for (auto& read : list)
+            if (const auto run = runOf(runs, from, read.first, read.last))
+                for (int64_t* stamp : {&read.first, &read.last})
+                    stamps.emplace_back(*run, stamp);
+    };
+    add(seen.lit);
+    add(seen.blanked);
+    add(seen.docked);
+    add(seen.charges);
+    add(seen.holds);
+    std::stable_sort(stamps.begin(), stamps.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+    });
+    std::vector<int64_t> written;
+    for (const auto& [run, stamp] : stamps)
+        written.push_back(*stamp);
+    written = corrected(std::move(written), stretches);
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        *stamps[i].second = written[i];
+    return seen;
+}
+
 } // namespace dormio::JournalClock

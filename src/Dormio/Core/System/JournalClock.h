@@ -3,7 +3,10 @@
 // The wall clock as the journal shows it set within a boot (a dual-boot machine that starts an hour ahead
 // until the time service steps it back, a board without a clock that starts months behind). The journal's
 // entries are moved onto the clock that followed a set; whatever else the machine stamped by the same clock
-// while it ran (UPower's readings) moves with them, by the stretch of awake time it was written in.
+// while it ran (UPower's readings, the app's own reads) moves with them, by the stretch of awake time it was
+// written in.
+
+#include "Dormio/Core/System/HeldAwake.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +31,10 @@ namespace JournalClock {
 // before it while it lies in that stretch and the clock has not gone back since; else with the first later
 // stretch it lies in; a stamp in none (before the journal, between boots) stays as it is.
 std::vector<int64_t> corrected(std::vector<int64_t> written, const std::vector<ClockStretch>& stretches);
+
+// The app's own reads on the same corrected clock, taken in the order they were written: every run of reads
+// in turn, and within a run, in time.
+HeldAwake corrected(HeldAwake seen, const std::vector<ClockStretch>& stretches);
 
 } // namespace JournalClock
 } // namespace dormio

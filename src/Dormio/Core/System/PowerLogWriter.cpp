@@ -716,7 +716,7 @@ std::string write(const JournalRead& journal, const Inputs& inputs) {
         correctClockSets(boot);
         addClockStretches(boot, clock);
     }
-    const HeldAwake& seen = inputs.heldAwake;
+    const HeldAwake seen = JournalClock::corrected(inputs.heldAwake, clock);
     Writer writer(inputs, inputs.charges.onClock(clock), seen);
     const auto batteryPower = [&](int64_t time) {
         const PowerLogEntries::Charge charge = writer.charge(time);

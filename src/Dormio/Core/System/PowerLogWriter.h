@@ -57,7 +57,7 @@ struct Inputs {
 //   after as long as it was seen held.
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's
 // earlier entries onto the later clock, so that a sleep and its wake never trade places, and UPower's
-// readings of that time with them (JournalClock).
+// readings and the app's own reads of that time with them (JournalClock).
 std::string write(const JournalRead& journal, const Inputs& inputs);
 
 } // namespace dormio::PowerLogWriter
