@@ -10,6 +10,7 @@
 #include "JournalExport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -325,6 +326,35 @@ TEST_F(BerlinTime, TheRawRecordShowsTheJournalsWordsAndTheReaderStillFindsItsFie
 TEST_F(BerlinTime, AnEmptyJournalGivesTheHeaderAlone) {
     EXPECT_EQ(PowerLogWriter::write({}, {}), PowerLogLine::header);
     EXPECT_TRUE(PowerLogParser::parse(PowerLogLine::header).events.empty());
+}
+
+// A damaged holders.json may hold a battery read at either end of time. One that began in the evening and
+// says it went on to the end of time holds its charge from where it began, as the record says, and never
+// stopped; one at the very beginning of time holds nothing; the read before them keeps its lines.
+TEST_F(BerlinTime, BatteryReadsAtTheEndsOfTimeKeepTheOtherReads) {
+    constexpr int64_t evening = 1709586000; // 2024-03-04 22:00 +0100
+    PowerLogWriter::Inputs inputs;
+    inputs.heldAwake.charges = {
+        {90, false, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min()},
+        {80, false, evening, evening + 1800},
+        {75, false, evening + 3600, std::numeric_limits<int64_t>::max()}};
+    const std::string batteryOf75 = " Using Batt (Charge:75%)";
+    EXPECT_EQ(entryLines(PowerLogWriter::write(recorded("lid-s3"), inputs)),
+              (std::vector<std::string>{
+                  start("2024-03-04 08:00:00 +0100"),
+                  line("2024-03-04 21:59:55 +0100", "Wake", "Awake [Dormio: 80%] Using Batt (Charge:80%)"),
+                  line("2024-03-04 22:31:31 +0100", "Wake", "Awake [Dormio stopped reading the battery]"),
+                  line("2024-03-04 22:59:55 +0100", "Wake", "Awake [Dormio: 75%]" + batteryOf75),
+                  line("2024-03-04 23:31:11 +0100", "Sleep",
+                       "Entering Sleep state due to 'Clamshell Sleep': S3 (deep) [Lid closed. · Entering "
+                       "sleep state "
+                       "'suspend'... · PM: suspend entry (deep)]" +
+                           batteryOf75),
+                  line("2024-03-05 06:42:00 +0100", "Wake",
+                       "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state.] : due to "
+                       "Lid opened." +
+                           batteryOf75),
+                  line("2024-03-05 06:42:02 +0100", "Wake", "Awake [Lid opened.]" + batteryOf75)}));
 }
 
 } // namespace

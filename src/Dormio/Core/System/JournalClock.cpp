@@ -1,6 +1,7 @@
 #include "Dormio/Core/System/JournalClock.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace dormio::JournalClock {
@@ -16,6 +17,16 @@ bool within(const ClockStretch& stretch, int64_t stamp) {
     return at >= stretch.from - edge && at - edge <= stretch.to;
 }
 
+// A stamp that a setting of the clock would carry to either end of time is no time any clock wrote (a
+// damaged file's): it stays as it is, and the stamps after it are placed as if it were not there.
+bool isTime(int64_t stamp, const std::vector<ClockStretch>& stretches) {
+    constexpr int64_t end = std::numeric_limits<int64_t>::max() - edge;
+    return std::all_of(stretches.begin(), stretches.end(), [stamp](const ClockStretch& stretch) {
+        int64_t at = 0;
+        return !__builtin_add_overflow(stamp, stretch.shift, &at) && at <= end && at >= -end;
+    });
+}
+
 } // namespace
 
 std::vector<int64_t> corrected(std::vector<int64_t> written, const std::vector<ClockStretch>& stretches) {
@@ -24,6 +35,7 @@ std::vector<int64_t> corrected(std::vector<int64_t> written, const std::vector<C
     std::optional<std::size_t> current;
     int64_t last = 0; // the stamp placed last, in the current stretch
     for (int64_t& stamp : written) {
+        if (!isTime(stamp, stretches)) continue;
         if (!current || !within(stretches[*current], stamp) || stamp < last - edge) {
             std::size_t next = current ? *current + 1 : 0;
             while (next < stretches.size() && !within(stretches[next], stamp))

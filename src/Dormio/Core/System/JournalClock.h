@@ -29,7 +29,8 @@ namespace JournalClock {
 // Stamps written one after another (in the order written, which a step back of the clock makes no longer
 // ascending) on the corrected clock of `stretches` (in time order). A stamp goes with the stretch of the one
 // before it while it lies in that stretch and the clock has not gone back since; else with the first later
-// stretch it lies in; a stamp in none (before the journal, between boots) stays as it is.
+// stretch it lies in; a stamp in none (before the journal, between boots) stays as it is, and so does one
+// that no clock could have written (near either end of the 64-bit range), which places no other.
 std::vector<int64_t> corrected(std::vector<int64_t> written, const std::vector<ClockStretch>& stretches);
 
 // The app's own reads on the same corrected clock, taken in the order they were written: every run of reads

@@ -606,18 +606,26 @@ public:
             stillAwake(reading.time, "UPower: " + std::to_string(reading.percent) + "%", upSince);
         // The reads never overlap, so they end in the order they begin.
         auto seen = std::partition_point(seenCharges_.begin(), seenCharges_.end(), [&](const SeenCharge& c) {
-            return c.last + HeldAwake::gapSeconds + 1 <= from;
+            const auto stopped = stoppedReading(c);
+            return stopped && *stopped <= from;
         });
         for (; seen != seenCharges_.end() && seen->first < to; ++seen) {
             if (seen->first > from && !charges_.near(seen->first, upSince))
                 stillAwake(seen->first, "Dormio: " + std::to_string(seen->percent) + "%", upSince);
-            const int64_t stopped = seen->last + HeldAwake::gapSeconds + 1;
-            if (stopped > from && stopped < to && !charge(stopped, upSince))
-                stillAwake(stopped, "Dormio stopped reading the battery", upSince);
+            const auto stopped = stoppedReading(*seen);
+            if (stopped && *stopped > from && *stopped < to && !charge(*stopped, upSince))
+                stillAwake(*stopped, "Dormio stopped reading the battery", upSince);
         }
     }
 
 private:
+    // Where the reads of a charge stopped: when the next read would have come at the latest. None where a
+    // damaged record says they went on to the end of time.
+    static std::optional<int64_t> stoppedReading(const SeenCharge& seen) {
+        if (seen.last > std::numeric_limits<int64_t>::max() - HeldAwake::gapSeconds - 1) return std::nullopt;
+        return seen.last + HeldAwake::gapSeconds + 1;
+    }
+
     // Writes a sleep and its resume.
     void sleepAndWake(const Cycle& cycle, const Cycle* previous) {
         const auto [sleepAt, wakeAt] = sleepAndWakeTimes(cycle, previous);
@@ -654,11 +662,13 @@ private:
                                             [](int64_t t, const SeenCharge& seen) { return t < seen.first; });
         const SeenCharge* nearest = nullptr;
         int64_t distance = HeldAwake::gapSeconds;
-        if (after != seenCharges_.begin() && time - std::prev(after)->last <= distance) {
+        // Compared as stamps, not as distances, which a damaged record's stamp at either end of time would
+        // overflow.
+        if (after != seenCharges_.begin() && std::prev(after)->last >= time - distance) {
             nearest = &*std::prev(after);
             distance = std::max<int64_t>(time - nearest->last, 0);
         }
-        if (after != seenCharges_.end() && after->first - time <= distance) nearest = &*after;
+        if (after != seenCharges_.end() && after->first <= time + distance) nearest = &*after;
         if (!nearest) return std::nullopt;
         return ChargeReading{time, nearest->percent, !nearest->onAC};
     }
