@@ -5,89 +5,17 @@
 
 #include "Dormio/Core/HistoryFile.h"
 #include "Dormio/Core/System/HeldAwake.h"
-#include "FakeSessionBus.h"
+#include "LaunchedApp.h"
 #include "LinuxNights.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
-#include <csignal>
 
 namespace dormio::testing {
 namespace {
 
 constexpr int speed = 12; // the app's clock runs this many times as fast as the test's
 
-class AppNight : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : {"home", "config", "data", "cache", "support", "root"})
-            QDir().mkpath(work.filePath(QString::fromLatin1(name)));
-        QDir().mkpath(work.filePath("runtime"));
-        QFile::setPermissions(work.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    // A supply's attributes as the kernel's files hold them.
-    void supply(const char* name, const std::vector<std::pair<const char*, const char*>>& attributes) const {
-        const QString folder =
-            work.filePath(QStringLiteral("root/sys/class/power_supply/") + QLatin1String(name));
-        QDir().mkpath(folder);
-        for (const auto& [attribute, value] : attributes) {
-            QFile file(folder + QLatin1Char('/') + QLatin1String(attribute));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(value) + '\n');
-        }
-    }
-
-    // Starts the app at `from` (seconds since 1970) on its own clock, `rate` times as fast as the test's.
-    void launch(int64_t from, int rate) {
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        env.insert("LC_ALL", "C.UTF-8");
-        env.insert("TZ", "Europe/Berlin");
-        env.insert("HOME", work.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", work.filePath("config"));
-        env.insert("XDG_DATA_HOME", work.filePath("data"));
-        env.insert("XDG_CACHE_HOME", work.filePath("cache"));
-        env.insert("XDG_RUNTIME_DIR", work.filePath("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DORMIO_SUPPORT_DIR", work.filePath("support"));
-        env.insert("DORMIO_SYSTEM_ROOT", work.filePath("root"));
-        env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("LD_PRELOAD", FAKETIME_LIBRARY);
-        env.insert("FAKETIME_FMT", "%s");
-        env.insert("FAKETIME", QStringLiteral("@%1 x%2").arg(from).arg(rate));
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::MergedChannels);
-        started = from;
-        rateNow = rate;
-        clock.start();
-        app.start(DORMIO_APP, {});
-        ASSERT_TRUE(app.waitForStarted(10000));
-    }
-
-    // Waits until the app's clock shows `time`.
-    void until(int64_t time) const {
-        const int64_t wait = (time - started) * 1000 / rateNow - clock.elapsed();
-        if (wait > 0) QThread::msleep(uint64_t(wait));
-    }
-
-    // Ends the app as a logout does, and waits for it to be gone.
-    void quit() {
-        ::kill(pid_t(app.processId()), SIGTERM);
-        ASSERT_TRUE(app.waitForFinished(20000)) << app.readAll().toStdString();
-        EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
-    }
-
-    QTemporaryDir work;
-    FakeSessionBus bus;
-    QProcess app;
-    QElapsedTimer clock;
-    int64_t started = 0;
-    int rateNow = 1;
-};
+class AppNight : public LaunchedApp {};
 
 // A laptop docked from 21:30 with its lid shut, the user at an external monitor until Dormio, watching,
 // saw it last at 00:39; the lid opened and the laptop put to sleep from the menu at 00:40. Its alarm woke
