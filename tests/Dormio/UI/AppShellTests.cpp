@@ -115,6 +115,7 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
 #include "Dormio/UI/Shell/MenuCommands.h"
+#include "Dormio/UI/Shell/PopupPlace.h"
 #include "Dormio/UI/Shell/RootView.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 #include "Dormio/UI/Shell/TrayIcon.h"
@@ -298,19 +299,76 @@ TEST_F(AppShellTest, TheMenuBarWindowOpensAtTheIconAndStaysOnScreen) {
     auto app = makeApp();
     TrayIcon* tray = app->trayIcon();
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint anchors[] = {room.topLeft(), room.topRight(), room.bottomLeft(), room.bottomRight(),
+    const QSize icon(22, 22);
+    const QPoint corners[] = {room.topLeft(), room.topRight() - QPoint(icon.width() - 1, 0),
+                              room.bottomLeft() - QPoint(0, icon.height() - 1),
+                              room.bottomRight() - QPoint(icon.width() - 1, icon.height() - 1),
                               room.center()};
-    for (const QPoint anchor : anchors) {
-        SCOPED_TRACE(::testing::Message() << anchor.x() << "," << anchor.y());
-        tray->togglePopup(anchor);
+    for (const QPoint corner : corners) {
+        SCOPED_TRACE(::testing::Message() << corner.x() << "," << corner.y());
+        tray->togglePopup(QRect(corner, icon));
         FloatingWindow* popup = tray->popup();
         ASSERT_TRUE(popup->isVisible());
         const QRect card = popup->card().translated(popup->pos());
         EXPECT_TRUE(room.contains(card)) << card.x() << "," << card.y();
         EXPECT_EQ(card.width(), MenuBarView::fixedWidth);
-        tray->togglePopup(anchor);
+        tray->togglePopup(QRect(corner, icon));
         EXPECT_FALSE(popup->isVisible());
     }
+}
+
+// The first click after the launch, the one every new user makes, at a tray in each corner: the whole card
+// next to the icon, below a tray at the top and above one at the bottom, none of it off the screen.
+TEST_F(AppShellTest, TheFirstClickOpensTheTraysWindowWholeNextToItsIcon) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(22, 22);
+    struct Case {
+        const char* corner;
+        QRect icon;
+        bool below;
+    };
+    const Case cases[] = {
+        {"top left", QRect(room.topLeft(), size), true},
+        {"top right", QRect(QPoint(room.right() - 21, room.top()), size), true},
+        {"bottom left", QRect(QPoint(room.left(), room.bottom() - 21), size), false},
+        {"bottom right", QRect(room.bottomRight() - QPoint(21, 21), size), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        auto app = makeApp();
+        DemoData::apply(*store);
+        TrayIcon* tray = app->trayIcon();
+        tray->togglePopup(c.icon);
+        FloatingWindow* popup = tray->popup();
+        ASSERT_TRUE(popup->isVisible());
+        const QRect card = popup->card().translated(popup->pos());
+        EXPECT_EQ(card.size(), tray->content()->size());
+        EXPECT_GT(card.height(), 200) << "the card holds the night and its holders";
+        EXPECT_TRUE(room.contains(card))
+            << card.x() << "," << card.y() << " " << card.width() << "x" << card.height();
+        if (c.below)
+            EXPECT_EQ(card.top(), c.icon.bottom() + 1 + PopupPlace::gap);
+        else
+            EXPECT_EQ(card.bottom(), c.icon.top() - 1 - PopupPlace::gap);
+        app.reset();
+        store.reset();
+    }
+}
+
+// The screen here is smaller than the main window: with no room beside it, the window menu's window stands
+// at the screen's top right corner, as a tray's window does, whole on the screen.
+TEST_F(AppShellTest, TheWindowMenusWindowStandsAtTheScreensEdgeWhereNoneIsBesideTheMainWindow) {
+    auto app = makeApp();
+    MainWindow* main = app->mainWindow();
+    main->show();
+    const QRect room = main->screen()->availableGeometry();
+    ASSERT_GT(main->frameGeometry().width() + 2 * MenuBarView::fixedWidth, room.width());
+    main->commands()->menuBarWindow->trigger();
+    FloatingWindow* popup = app->trayIcon()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    const QRect card = popup->card().translated(popup->pos());
+    EXPECT_EQ(card.topRight(), room.topRight());
+    EXPECT_TRUE(room.contains(card));
 }
 
 TEST_F(AppShellTest, WithoutATrayTheSettingIsLeftAlone) {

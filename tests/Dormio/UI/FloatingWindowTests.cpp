@@ -6,6 +6,7 @@
 #include "KitTest.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace dormio {
 namespace {
@@ -61,6 +62,40 @@ TEST(FloatingWindow, StandsOutByItsRuleAndShadowOrIsCutToItsCard) {
                 EXPECT_EQ(test::probe(shot, card.left() + 2, middle).alpha(), 255);
             }
         }
+}
+
+// The card's place is known before the window first shows, also where the content grew inside after the
+// window was made, as the menu bar view does once it has a night: it stands where it is put from the first
+// show on.
+TEST(FloatingWindow, ItsCardIsLaidOutBeforeItFirstShows) {
+    for (const bool blended : {true, false}) {
+        SCOPED_TRACE(blended ? "blended" : "cut");
+        auto* inside = new QWidget;
+        auto* column = new QVBoxLayout(inside);
+        column->setSizeConstraint(QLayout::SetFixedSize);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* rows = new QWidget;
+        auto* rowList = new QVBoxLayout(rows);
+        rowList->setContentsMargins(0, 0, 0, 0);
+        rowList->setSpacing(0);
+        column->addWidget(content());
+        column->addWidget(rows);
+        FloatingWindow window(inside, Theme::paper);
+        window.setBlended(blended);
+        for (int row = 0; row < 3; ++row) {
+            auto* line = new QWidget;
+            line->setFixedSize(contentSize.width(), 40);
+            rowList->addWidget(line);
+        }
+        window.layOut();
+        const QSize grown(contentSize.width(), contentSize.height() + 3 * 40);
+        const QMargins room = blended ? Shadow::reach() : QMargins();
+        EXPECT_EQ(window.card(), QRect(QPoint(room.left(), room.top()), grown));
+        window.moveCard(QPoint(300, 200));
+        window.show();
+        EXPECT_EQ(window.card().translated(window.pos()), QRect(QPoint(300, 200), grown));
+    }
 }
 
 } // namespace

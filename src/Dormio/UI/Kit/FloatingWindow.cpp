@@ -4,8 +4,10 @@
 #include "Dormio/UI/Kit/Shapes.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dormio {
 
@@ -56,8 +58,22 @@ void FloatingWindow::setBlended(bool blended) {
     cutToCard();
 }
 
+void FloatingWindow::layOut() {
+    // Hidden, a window's layouts wait for its show, and there an inner one runs after the outer ones: a card
+    // placed by the size it had before would grow off the screen once shown. Here each runs from the
+    // innermost out, each widget after all that it holds.
+    QList<QWidget*> held = content_->findChildren<QWidget*>();
+    std::reverse(held.begin(), held.end());
+    held.append(content_);
+    for (const QWidget* widget : held)
+        if (QLayout* layout = widget->layout()) layout->activate();
+    layout_->activate();
+}
+
 QRect FloatingWindow::card() const {
-    return card_->geometry();
+    // The content's place, which the layout sets while the window is hidden too; the card under it follows
+    // only once it is shown.
+    return content_->geometry();
 }
 
 void FloatingWindow::moveCard(QPoint topLeft) {

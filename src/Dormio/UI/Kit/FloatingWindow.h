@@ -24,7 +24,10 @@ public:
     // Lays the window out for a desktop that blends its translucent parts, or for one that does not.
     void setBlended(bool blended);
     bool isBlended() const { return blended_; }
-    // Where the card lies in the window.
+    // Lays the window out round its content as it is now, as its next show would. Call it before placing a
+    // hidden window by its card.
+    void layOut();
+    // Where the card lies in the window, as last laid out.
     QRect card() const;
     // Moves the window so that its card's top-left corner is at `topLeft`, in global coordinates.
     void moveCard(QPoint topLeft);

@@ -4,14 +4,12 @@
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Shell/AboutBox.h"
 #include "Dormio/UI/Shell/MainWindow.h"
-#include "Dormio/UI/Shell/MenuBarView.h"
 #include "Dormio/UI/Shell/MenuCommands.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 #include "Dormio/UI/Shell/TrayIcon.h"
 #include "OstrelKit/Ostrel.h"
 
 #include <QApplication>
-#include <QMenuBar>
 #include <QSystemTrayIcon>
 
 namespace dormio {
@@ -65,9 +63,7 @@ void DormioApp::showMainWindow() {
 }
 
 void DormioApp::toggleMenuBarWindow() {
-    // Below the window's top right corner, where a tray's window would sit beneath its icon.
-    const QPoint corner(main_->width() - MenuBarView::fixedWidth / 2, main_->menuBar()->height());
-    tray_->togglePopup(main_->mapToGlobal(corner));
+    tray_->togglePopupBeside(*main_);
 }
 
 void DormioApp::showSettings() {

@@ -34,7 +34,7 @@ public:
 
     // Brings the main window forward, hidden, closed or behind other windows.
     void showMainWindow();
-    // Opens the menu bar extra's window under the main window's top right corner, or closes it.
+    // Opens the menu bar extra's window beside the main window, or closes it.
     void toggleMenuBarWindow();
     void showSettings();
     void showAbout();

@@ -5,6 +5,7 @@
 #include "Dormio/UI/Kit/FloatingWindow.h"
 #include "Dormio/UI/Kit/Symbols.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
+#include "Dormio/UI/Shell/PopupPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,8 +39,12 @@ TrayIcon::TrayIcon(Store& store, QObject* parent)
     // A click opens the popup; the context click, the panel's small menu.
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger) return;
+        // The desktop's StatusNotifier tray keeps where its icon is to itself: the pointer that clicked is on
+        // it.
         const QRect at = icon_->geometry();
-        togglePopup(at.isValid() ? at.center() : QCursor::pos());
+        togglePopup(at.isValid() ? at
+                                 : QRect(QCursor::pos() - QPoint(iconPixels, iconPixels) / 2,
+                                         QSize(iconPixels, iconPixels)));
     });
     connect(menu_->addAction(QStringLiteral("Open Dormio")), &QAction::triggered, this,
             &TrayIcon::openMainWindow);
@@ -106,23 +111,30 @@ void TrayIcon::drawIcon() {
     icon_->setIcon(moon(symbol_));
 }
 
-void TrayIcon::togglePopup(QPoint anchor) {
+void TrayIcon::togglePopup(QRect icon) {
+    const QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    togglePopup([&](QSize card) {
+        return PopupPlace::atIcon(icon, card, screen->geometry(), screen->availableGeometry());
+    });
+}
+
+void TrayIcon::togglePopupBeside(const QWidget& window) {
+    const QRect room = window.screen()->availableGeometry();
+    togglePopup([&](QSize card) {
+        return PopupPlace::besideWindow(window.frameGeometry(), window.geometry().top(), card, room);
+    });
+}
+
+void TrayIcon::togglePopup(const std::function<QPoint(QSize card)>& place) {
     if (popup_->isVisible()) {
         popup_->hide();
         return;
     }
     popup_->setBlended(Compositor::blendsWindows());
-    popup_->adjustSize();
-    const QSize card = popup_->card().size();
-    const QScreen* screen = QGuiApplication::screenAt(anchor);
-    const QRect room = screen ? screen->availableGeometry() : QRect(anchor, card);
-    // Below a tray at the top of the screen, above one at the bottom; the card always whole on screen, its
-    // shadow falling where it may.
-    QPoint at(anchor.x() - card.width() / 2, anchor.y() + iconPixels / 2);
-    if (at.y() + card.height() > room.bottom()) at.setY(anchor.y() - iconPixels / 2 - card.height());
-    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - card.width())));
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - card.height())));
-    popup_->moveCard(at);
+    // Laid out before it is placed, on the first show as on every other: the card's size is its content's.
+    popup_->layOut();
+    popup_->moveCard(place(popup_->card().size()));
     popup_->show();
 }
 

@@ -6,7 +6,9 @@
 // the setting is left as it is.
 
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <functional>
 
 class QIcon;
 class QMenu;
@@ -35,13 +37,18 @@ public:
     QMenu* menu() const { return menu_; }
     MenuBarView* content() const { return content_; }
 
-    // Opens the popup next to `anchor` (global coordinates), or closes it when it is open.
-    void togglePopup(QPoint anchor);
+    // Opens the popup next to the tray's icon covering `icon` (global coordinates), or closes it when it is
+    // open.
+    void togglePopup(QRect icon);
+    // Opens the popup beside the window `window`, or closes it when it is open.
+    void togglePopupBeside(const QWidget& window);
 
 signals:
     void openMainWindow();
 
 private:
+    // `place` gives the card's top-left corner for the card's size.
+    void togglePopup(const std::function<QPoint(QSize card)>& place);
     void followSetting();
     void followHolders();
     void drawIcon();
