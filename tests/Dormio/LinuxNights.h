@@ -73,10 +73,10 @@ protected:
         return path;
     }
 
-    // A machine anew for the next case: no journal, batteries, UPower history or recorded reads, and the
-    // desktop's settings as GNOME sets them.
+    // A machine anew for the next case: no journal, batteries, UPower history, devices, interrupts or
+    // recorded reads, and the desktop's settings as GNOME sets them.
     void forgetTheMachine() {
-        for (const char* name : {"journal", "power_supply", "upower", "usb"})
+        for (const char* name : {"journal", "power_supply", "upower", "sys", "proc"})
             QDir(folder(name)).removeRecursively();
         seen = {};
         desktop = AutoSuspend{"anna"};
@@ -89,11 +89,58 @@ protected:
         file.write(text);
     }
 
-    // A USB keyboard at the port `port` ("1-3"), as the kernel lists its interface.
-    void usbKeyboard(const QString& port) const {
-        write(folder("usb") + QLatin1Char('/') + port + QLatin1Char('/') + port +
-                  QStringLiteral(":1.0/bInterfaceClass"),
-              "03\n");
+    // A link as the kernel makes them in its buses' folders, to the device's own folder.
+    void link(const QString& device, const char* bus, const QString& name) const {
+        QDir().mkpath(device);
+        const QString at = folder(bus) + QLatin1Char('/') + name;
+        ASSERT_TRUE(QFile::link(QDir(folder(bus)).relativeFilePath(device), at));
+    }
+
+    // The laptop's USB controller, 0000:00:14.0, as the kernel lists it with its root hub usb1, which may
+    // wake the machine.
+    QString usbController() const {
+        const QString controller = folder("sys/devices/pci0000:00") + QStringLiteral("/0000:00:14.0");
+        if (QFile::exists(controller)) return controller;
+        write(controller + QStringLiteral("/class"), "0x0c0330\n");
+        link(controller, "sys/bus/pci/devices", QStringLiteral("0000:00:14.0"));
+        write(controller + QStringLiteral("/usb1/bDeviceClass"), "09\n");
+        write(controller + QStringLiteral("/usb1/power/wakeup"), "enabled\n");
+        link(controller + QStringLiteral("/usb1"), "sys/bus/usb/devices", QStringLiteral("usb1"));
+        return controller;
+    }
+
+    // A USB device at the port `port` ("1-3") behind that controller, with interfaces of the classes given
+    // ("03": a keyboard's or a mouse's, "e0": a Bluetooth radio's), allowed to wake the machine or not, as
+    // the kernel lists it.
+    void usbDevice(const QString& port, std::initializer_list<const char*> interfaceClasses,
+                   bool wakes = true) const {
+        const QString device = usbController() + QStringLiteral("/usb1/") + port;
+        write(device + QStringLiteral("/bDeviceClass"), "00\n");
+        write(device + QStringLiteral("/power/wakeup"), wakes ? "enabled\n" : "disabled\n");
+        link(device, "sys/bus/usb/devices", port);
+        int number = 0;
+        for (const char* interfaceClass : interfaceClasses) {
+            const QString interface = port + QStringLiteral(":1.") + QString::number(number++);
+            write(device + QLatin1Char('/') + interface + QStringLiteral("/bInterfaceClass"),
+                  QByteArray(interfaceClass) + '\n');
+            link(device + QLatin1Char('/') + interface, "sys/bus/usb/devices", interface);
+        }
+    }
+
+    // A USB keyboard at the port `port` ("1-3").
+    void usbKeyboard(const QString& port) const { usbDevice(port, {"03"}); }
+
+    // The interrupts as a PC with a built-in keyboard lists them.
+    void pcInterrupts() const {
+        write(folder("proc") + QStringLiteral("/interrupts"),
+              "            CPU0       CPU1       CPU2       CPU3       \n"
+              "   0:         46          0          0          0  IR-IO-APIC    2-edge      timer\n"
+              "   1:          0       2207          0          0  IR-IO-APIC    1-edge      i8042\n"
+              "   8:          0          0          1          0  IR-IO-APIC    8-edge      rtc0\n"
+              "   9:          0      14380          0          0  IR-IO-APIC    9-fasteoi   acpi\n"
+              "  12:          0          0      51204          0  IR-IO-APIC   12-edge      i8042\n"
+              " 120:          0          0          0     382116  IR-PCI-MSI 327680-edge      xhci_hcd\n"
+              " NMI:          2          2          2          2   Non-maskable interrupts\n");
     }
 
     // The laptop's own battery, as the kernel lists it and as UPower names its history file.
@@ -143,8 +190,9 @@ protected:
         where.journalFolder = journalFolder.toStdString();
         where.upowerFolder = folder("upower");
         where.powerSupplyFolder = folder("power_supply");
-        where.pciFolder = folder("pci");
-        where.usbFolder = folder("usb");
+        where.pciFolder = folder("sys/bus/pci/devices");
+        where.usbFolder = folder("sys/bus/usb/devices");
+        where.interruptsFile = folder("proc") + QStringLiteral("/interrupts");
         SystemJournal reader(where.journalFolder);
         const LinuxPower::LogText text = LinuxPower::powerLog(reader, where, {}, timers, now, seen, desktop);
         EXPECT_EQ(text.access, JournalAccess::read);

@@ -305,7 +305,7 @@ TEST(PowerLogWriterRules, AWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
         journal.add(night, 100, "kernel", "PM: suspend entry (s2idle)");
         journal.add(night + 3600, 101, "kernel", "PM: last active wakeup source: " + c.source);
         journal.add(night + 3600, 101, "kernel", "PM: suspend exit");
-        const auto described = WakeSources::described(journal.read, pci.path(), usb.path());
+        const auto described = WakeSources::described(journal.read, {pci.path(), usb.path()});
         const PowerLog log =
             PowerLogParser::parse(PowerLogWriter::write(journal.read, {{}, {}, {}, described}));
         ASSERT_EQ(log.events.size(), 2u);

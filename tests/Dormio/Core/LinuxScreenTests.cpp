@@ -12,14 +12,20 @@ namespace {
 const std::optional<bool> lit = false, blanked = true, untold = std::nullopt;
 
 // A suspend whose resume the kernel puts down to the wakeup source `source`.
-void suspendWokenBy(JournalRecording& journal, Boot& boot, double sleep, double wake,
-                    const std::string& source) {
+// A suspend whose resume the kernel explains in the line `why` (with pm_debug_messages).
+void suspendExplained(JournalRecording& journal, Boot& boot, double sleep, double wake,
+                      const std::string& why) {
     journal.add(boot, sleep, Writer::sleep, "Entering sleep state 'suspend'...");
     journal.add(boot, sleep, Writer::kernel, "PM: suspend entry (deep)");
     boot.asleep += int64_t(wake - sleep);
-    journal.add(boot, wake, Writer::kernel, "PM: last active wakeup source: " + source);
+    journal.add(boot, wake, Writer::kernel, why);
     journal.add(boot, wake, Writer::kernel, "PM: suspend exit");
     journal.add(boot, wake, Writer::sleep, "System returned from sleep state.");
+}
+
+void suspendWokenBy(JournalRecording& journal, Boot& boot, double sleep, double wake,
+                    const std::string& source) {
+    suspendExplained(journal, boot, sleep, wake, "PM: last active wakeup source: " + source);
 }
 
 void idleSuspend(JournalRecording& journal, Boot& boot, double sleep, double wake) {
@@ -38,7 +44,8 @@ struct Expected {
 
 class LinuxScreen : public LinuxNights {
 protected:
-    void check(const std::function<void(JournalRecording&, Boot&, App&)>& night, const Expected& expected) {
+    void check(const std::function<void(JournalRecording&, Boot&, App&)>& night, const Expected& expected,
+               const std::vector<WakeTimer>& timers = {}) {
         forgetTheMachine();
         App app(seen);
         JournalRecording journal;
@@ -46,7 +53,7 @@ protected:
         journal.start(boot);
         night(journal, boot, app);
         chatter(journal, boot, at(3, 8), thursdayNoon);
-        const std::vector<Night> built = nights(journal, thursdayNoon);
+        const std::vector<Night> built = nights(journal, thursdayNoon, timers);
         const Night& thursday = this->night(built, "2024-03-14");
         EXPECT_EQ(moments(thursday), expected.moments);
         EXPECT_EQ(thursday.time(PowerState::screenOn), expected.screenOn);
@@ -156,6 +163,93 @@ TEST_F(LinuxScreen, TimeNobodyWatchedIsNeverToldAsUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         check(c.night, c.expected);
+    }
+}
+
+// The machine used until it slept when idle at 23:30, woken at 06:40 by something the journal names only by
+// the kernel's terms, the app not running in the morning: the person's own wake where the system says it was
+// a keyboard or a mouse, or a machine off in hibernation that no alarm woke, and their screen is lit.
+TEST_F(LinuxScreen, AWakeTheKernelNamesInItsOwnTermsIsThePersonsWhereTheSystemSaysSo) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    const auto woken = [](const std::string& line) {
+        return [line](JournalRecording& journal, Boot& boot) {
+            suspendExplained(journal, boot, double(at(2, 23.5)), double(at(3, 6) + 2400), line);
+        };
+    };
+    const auto hibernated = [](JournalRecording& journal, Boot& boot) {
+        journal.add(boot, double(at(2, 23.5)), Writer::sleep, "Entering sleep state 'hibernate'...");
+        journal.add(boot, double(at(2, 23.5)), Writer::kernel, "PM: hibernation: hibernation entry");
+        boot.asleep += int64_t(at(3, 6) + 2400 - at(2, 23.5));
+        journal.add(boot, double(at(3, 6) + 2400), Writer::kernel, "PM: hibernation: hibernation exit");
+        journal.add(boot, double(at(3, 6) + 2402), Writer::sleep, "System returned from sleep state.");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> machine;
+        std::function<void(JournalRecording&, Boot&)> night;
+        std::optional<std::string> wokenBy; // none: nobody, and the morning is "Stayed awake…" by `otherwise`
+        std::string otherwise = {};
+    };
+    const std::string controller = "PM: last active wakeup source: 0000:00:14.0";
+    const Case cases[] = {
+        {"the USB controller, behind which only a keyboard may wake it",
+         [this] {
+             usbKeyboard(QStringLiteral("1-3"));
+             usbDevice(QStringLiteral("1-4"), {"0e", "01"}, false); // a camera
+         },
+         woken(controller), "You — keyboard or mouse"},
+        {"the USB controller, behind which a mouse and a keyboard may wake it",
+         [this] {
+             usbDevice(QStringLiteral("1-2"), {"03", "03", "03"});
+             usbKeyboard(QStringLiteral("1-3"));
+         },
+         woken(controller), "You — keyboard or mouse"},
+        {"the USB controller, behind which a keyboard and a Bluetooth radio may wake it",
+         [this] {
+             usbKeyboard(QStringLiteral("1-3"));
+             usbDevice(QStringLiteral("1-10"), {"e0", "e0"});
+         },
+         woken(controller), std::nullopt, "USB device"},
+        {"the USB controller, behind which only its hub may wake it",
+         [this] { usbDevice(QStringLiteral("1-3"), {"03"}, false); }, woken(controller), std::nullopt,
+         "USB device"},
+        {"IRQ 1, the built-in keyboard's", [this] { pcInterrupts(); },
+         woken("PM: Triggering wakeup from IRQ 1"), "You were back"},
+        {"IRQ 1 where another device has it",
+         [this] {
+             write(folder("proc") + QStringLiteral("/interrupts"),
+                   "           CPU0       CPU1       \n"
+                   "  1:          0          0     GICv3  25 Level     vgic\n");
+         },
+         woken("PM: Triggering wakeup from IRQ 1"), std::nullopt, "Other (IRQ 1)"},
+        {"a resume from hibernation that no alarm explains", [] {}, hibernated, "Power button pressed"},
+        {"a resume from hibernation for a timer that wakes the system", [] {},
+         [&](JournalRecording& journal, Boot& boot) {
+             hibernated(journal, boot);
+             journal.add(boot, double(at(3, 6) + 2404), Writer::manager,
+                         "Starting apt-daily-upgrade.service - Daily apt upgrade and clean activities...",
+                         "apt-daily-upgrade.service");
+         },
+         std::nullopt, "Scheduled timer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool person = c.wokenBy.has_value();
+        check(
+            [&](JournalRecording& journal, Boot& boot, App& app) {
+                c.machine();
+                app.reads(at(2, 22), at(2, 23.5) - 30, lit);
+                journal.add(boot, double(at(2, 23.5) - 1), Writer::login, "System idle. Will suspend now.");
+                c.night(journal, boot);
+            },
+            {{{Kind::awakeAtStart, "You were still using your Mac"},
+              {Kind::fellAsleep, "Fell asleep after sitting idle"},
+              person ? std::pair{Kind::screenOn, std::string("You used your Mac")}
+                     : std::pair{Kind::stayedAwake, std::string("Stayed awake with the screen off")}},
+             person ? 1800.0 + 1200 : 1800.0,
+             std::nullopt,
+             {std::nullopt, std::nullopt, "Woken by: " + c.wokenBy.value_or(c.otherwise)}},
+            {aptTimer});
     }
 }
 

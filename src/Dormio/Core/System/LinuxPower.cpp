@@ -16,7 +16,7 @@ Machine Machine::under(const QString& root) {
     if (root.isEmpty()) return where;
     where.journalFolder = (root + QStringLiteral("/var/log/journal")).toStdString();
     for (QString* folder : {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.usbFolder,
-                            &where.rtcFolder})
+                            &where.rtcFolder, &where.interruptsFile})
         *folder = root + *folder;
     return where;
 }
@@ -34,12 +34,13 @@ LogText powerLog(JournalSource& journal, const Machine& where, const std::vector
     // UPower writes a reading only when something changes: what the batteries say now is the last one.
     ChargeHistory charges = UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder);
     if (const auto present = UPowerHistory::present(where.powerSupplyFolder, now)) charges.add(*present);
-    const PowerLogWriter::Inputs inputs{std::move(charges),
-                                        alarms,
-                                        timers,
-                                        WakeSources::described(read, where.pciFolder, where.usbFolder),
-                                        std::move(heldAwake),
-                                        std::move(autoSuspend)};
+    const PowerLogWriter::Inputs inputs{
+        std::move(charges),
+        alarms,
+        timers,
+        WakeSources::described(read, {where.pciFolder, where.usbFolder, where.interruptsFile}),
+        std::move(heldAwake),
+        std::move(autoSuspend)};
     return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
 }
 

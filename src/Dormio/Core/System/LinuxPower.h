@@ -32,6 +32,7 @@ struct Machine {
     QString pciFolder = QStringLiteral("/sys/bus/pci/devices");
     QString usbFolder = QStringLiteral("/sys/bus/usb/devices");
     QString rtcFolder = QStringLiteral("/sys/class/rtc");
+    QString interruptsFile = QStringLiteral("/proc/interrupts");
     bool useBus = true; // systemd's timers and the inhibitor locks over D-Bus
 };
 // This machine's, or, where the developer variable DORMIO_SYSTEM_ROOT names a folder, the recorded machine's

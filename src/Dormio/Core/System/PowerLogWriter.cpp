@@ -329,7 +329,11 @@ void assembleCycles(Boot& boot, const std::vector<WakeTimer>& timers) {
 
 // The cause words of a wakeup source the kernel names, in the terms the model's wake reasons know.
 std::string deviceCause(const Fact& device, const std::map<std::string, std::string>& described) {
-    if (device.kind == FactKind::wakeIrq) return "IRQ " + device.detail;
+    if (device.kind == FactKind::wakeIrq) {
+        const std::string name = "IRQ " + device.detail;
+        const auto found = described.find(name);
+        return found == described.end() ? name : found->second + " (" + name + ")";
+    }
     const std::string& name = device.detail;
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -364,6 +368,8 @@ std::string wakeCause(const Cycle& cycle, const PowerLogWriter::Inputs& inputs) 
     if (const WakeAlarm* alarm = alarmAt(inputs.alarms, seconds(*cycle.wake)))
         return words("RTC alarm (" + alarm->name + ")");
     if (cycle.device) return words(deviceCause(*cycle.device, inputs.wakeSources));
+    // Nothing wakes a machine from hibernation, which is off, but its power button or an alarm.
+    if (cycle.mode == "hibernate") return "Power button (resume from hibernation)";
     return {};
 }
 

@@ -22,7 +22,7 @@ struct Inputs {
     std::vector<WakeAlarm> alarms; // the clocks' wake alarms
     std::vector<WakeTimer> timers; // the timers that wake the system
     // The cause words of the kernel's wakeup sources that the system describes ("USB device" for a PCI
-    // USB controller), by the name the kernel gives them.
+    // USB controller), by the name the kernel gives them ("IRQ 1" for an interrupt) (WakeSources).
     std::map<std::string, std::string> wakeSources = {};
     // What the app's live reads saw keep the machine awake, of the screen and of the dock.
     HeldAwake heldAwake = {};
@@ -39,7 +39,8 @@ struct Inputs {
 //   delay, and the desktop's where they saw the screen blanked for minutes before it; its resume a "Wake"
 //   line naming what woke it when something did (the lid, the power key, a wake timer whose unit the service
 //   manager starts right after, suspend-then-hibernate's own alarm, the kernel's wakeup source or interrupt,
-//   the clock's alarm); an attempt that failed is no sleep, and its cause is that of the attempt after it;
+//   the clock's alarm; the power button for a resume from hibernation that nothing else explains); an
+//   attempt that failed is no sleep, and its cause is that of the attempt after it;
 // - a resume that goes back to sleep within two minutes without the user is a "DarkWake" line;
 // - the alarms due while asleep are a "Wake Requests" line at the sleep, a wake timer's at its wake;
 // - a boot that another follows ends with a "Sleep" line at its last entry, caused by "Shut down", or

@@ -10,15 +10,8 @@ namespace dormio::WakeSources {
 
 namespace {
 
-// The words of a PCI class ("0x0c0330": base class, subclass, interface) in the terms the model's wake
-// reasons know; empty for the others.
-std::string causeWords(const QByteArray& classCode) {
-    const QByteArray code = classCode.trimmed().toLower();
-    if (code.startsWith("0x0c03")) return "USB device";
-    if (code.startsWith("0x0280")) return "WLAN";
-    if (code.startsWith("0x0d11")) return "Bluetooth";
-    return {};
-}
+constexpr const char* usbDevice = "USB device";
+constexpr const char* keyboardOrMouse = "USB keyboard or mouse";
 
 // The first bytes of a small file the kernel keeps; empty where there is none.
 QByteArray attribute(const QString& path) {
@@ -35,24 +28,76 @@ bool isHumanInterface(const QDir& device, const QString& name) {
     });
 }
 
+// A USB controller's wake: a person's where the devices behind it that may wake the machine are all
+// keyboards or mice, hubs aside (a hub wakes it when something is plugged in or out). The bus lists every
+// device as a link into the controller's own folder.
+std::string usbControllerWords(const QString& controller, const QString& usbDevices) {
+    const QDir usb(usbDevices);
+    bool person = false;
+    for (const QString& name : usb.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir device(usb.filePath(name));
+        // An interface ("1-3:1.0") is no device of its own.
+        if (name.contains(QLatin1Char(':')) ||
+            !device.canonicalPath().split(QLatin1Char('/')).contains(controller))
+            continue;
+        if (attribute(device.filePath(QStringLiteral("power/wakeup"))).trimmed() != "enabled" ||
+            attribute(device.filePath(QStringLiteral("bDeviceClass"))).trimmed() == "09")
+            continue;
+        if (!isHumanInterface(device, name)) return usbDevice;
+        person = true;
+    }
+    return person ? keyboardOrMouse : usbDevice;
+}
+
+// The words of a PCI device by its class ("0x0c0330": base class, subclass, interface) in the terms the
+// model's wake reasons know; empty for the others.
+std::string pciWords(const QString& name, const Folders& folders) {
+    const QByteArray code =
+        attribute(QDir(folders.pciDevices).filePath(name + QStringLiteral("/class"))).trimmed().toLower();
+    if (code.startsWith("0x0c03")) return usbControllerWords(name, folders.usbDevices);
+    if (code.startsWith("0x0280")) return "WLAN";
+    if (code.startsWith("0x0d11")) return "Bluetooth";
+    return {};
+}
+
+// Whether the kernel lists the i8042 controller's handler on the interrupt `number` (its lines read
+// "  1:   0   1234   IR-IO-APIC   1-edge   i8042", the handlers last, separated by commas).
+bool handledByI8042(const QByteArray& interrupts, const std::string& number) {
+    const QByteArray label = QByteArray::fromStdString(number) + ':';
+    for (const QByteArray& line : interrupts.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.first() != label) continue;
+        return std::any_of(fields.begin() + 1, fields.end(),
+                           [](const QByteArray& field) { return field == "i8042" || field == "i8042,"; });
+    }
+    return false;
+}
+
 } // namespace
 
-std::map<std::string, std::string> described(const JournalRead& journal, const QString& pciDevices,
-                                             const QString& usbDevices) {
+std::map<std::string, std::string> described(const JournalRead& journal, const Folders& folders) {
     std::map<std::string, std::string> found;
+    std::optional<QByteArray> interrupts;
     for (const JournalEntry& entry : journal.entries) {
         const auto fact = JournalFacts::classify(entry.source, entry.message);
-        if (!fact || fact->kind != FactKind::wakeDevice || found.contains(fact->detail)) continue;
+        if (!fact) continue;
+        // IRQ 1 is the keyboard's on every PC; the kernel's list of handlers says whether this one has it.
+        if (fact->kind == FactKind::wakeIrq && fact->detail == "1" && !found.contains("IRQ 1")) {
+            if (!interrupts) {
+                QFile file(folders.interrupts);
+                interrupts = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }
+            if (handledByI8042(*interrupts, fact->detail)) found["IRQ 1"] = "Built-in keyboard";
+        }
+        if (fact->kind != FactKind::wakeDevice || found.contains(fact->detail)) continue;
         const QString name = QString::fromStdString(fact->detail);
         // A device's own folder name, never a path elsewhere.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) continue;
-        if (std::string words =
-                causeWords(attribute(QDir(pciDevices).filePath(name + QStringLiteral("/class"))));
-            !words.empty())
+        if (std::string words = pciWords(name, folders); !words.empty())
             found[fact->detail] = words;
-        else if (const QDir usb(usbDevices);
+        else if (const QDir usb(folders.usbDevices);
                  usb.exists(name) && isHumanInterface(QDir(usb.filePath(name)), name))
-            found[fact->detail] = "USB keyboard or mouse";
+            found[fact->detail] = keyboardOrMouse;
     }
     return found;
 }

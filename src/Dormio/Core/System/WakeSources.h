@@ -1,7 +1,9 @@
 #pragma once
 
 // What the kernel's wakeup sources are, where the system describes them: a PCI device by its class
-// ("0000:00:14.0" is a USB controller), a USB device by the classes of its interfaces ("1-3" is a keyboard).
+// ("0000:00:14.0" is a USB controller), a USB device by the classes of its interfaces ("1-3" is a keyboard),
+// a USB controller by the devices behind it that may wake the machine, an interrupt by the handler the kernel
+// lists for it (IRQ 1's "i8042" is the built-in keyboard).
 
 #include "Dormio/Core/System/JournalEntry.h"
 
@@ -11,11 +13,17 @@
 
 namespace dormio::WakeSources {
 
-// The cause words ("USB device", "WLAN", "Bluetooth", "USB keyboard or mouse") of the devices among the
-// wakeup sources the journal's entries name: a PCI device by its class under `pciDevices`, a USB device
-// whose interfaces are a keyboard's or a mouse's under `usbDevices`.
-std::map<std::string, std::string>
-described(const JournalRead& journal, const QString& pciDevices = QStringLiteral("/sys/bus/pci/devices"),
-          const QString& usbDevices = QStringLiteral("/sys/bus/usb/devices"));
+// Where the system describes its devices and interrupts.
+struct Folders {
+    QString pciDevices = QStringLiteral("/sys/bus/pci/devices");
+    QString usbDevices = QStringLiteral("/sys/bus/usb/devices");
+    QString interrupts = QStringLiteral("/proc/interrupts");
+};
+
+// The cause words ("USB device", "WLAN", "Bluetooth", "USB keyboard or mouse", "Built-in keyboard") of the
+// wakeup sources the journal's entries name: a device by its name, an interrupt as "IRQ " and its number.
+// A PCI device by its class; a USB controller as a keyboard's or a mouse's where every device behind it that
+// may wake the machine, hubs aside, is one; a USB device whose interfaces are a keyboard's or a mouse's.
+std::map<std::string, std::string> described(const JournalRead& journal, const Folders& folders = {});
 
 } // namespace dormio::WakeSources
