@@ -2,8 +2,9 @@
 
 // A private D-Bus daemon of the test's own, with the services the app asks about a Linux desktop standing
 // in on it: logind's inhibitor locks and whether it says the machine is docked, GNOME's session manager
-// with its inhibitors and clients, and the session's screen saver. The app's readers connect to it as they
-// would to the system and session buses, and make the same calls.
+// with its inhibitors and clients, the session's screen saver, and the watcher that StatusNotifier trays
+// register with. The app's readers connect to it as they would to the system and session buses, and make
+// the same calls.
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -107,6 +108,29 @@ public:
         object_.state = std::move(state);
     }
 
+    // The desktop's StatusNotifier watcher: none, off the bus; else on it, with a tray registered with it as
+    // its host or not. A tray that comes or goes while the watcher stays is told by the watcher's signals.
+    void statusNotifierWatcher(std::optional<bool> host) {
+        QMetaObject::invokeMethod(
+            &host_,
+            [this, host] {
+                QDBusConnection server(QStringLiteral("services"));
+                const QString name = QStringLiteral("org.kde.StatusNotifierWatcher");
+                if (!host)
+                    server.unregisterService(name);
+                else if (!watcherHost_)
+                    server.registerService(name);
+                else if (*host != *watcherHost_)
+                    server.send(
+                        QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"), name,
+                                                   *host ? QStringLiteral("StatusNotifierHostRegistered")
+                                                         : QStringLiteral("StatusNotifierHostUnregistered")));
+                watcherHost_ = host;
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    std::optional<bool> statusNotifierHost() const { return watcherHost_; }
+
     // A connection of the app's readers, as the system's and the session's bus both.
     QDBusConnection connection() const {
         return QDBusConnection::connectToBus(address_, QStringLiteral("reader"));
@@ -177,6 +201,7 @@ private:
     QString address_;
     QThread services_;
     QObject host_; // lives on the services' thread, to run their connection's set-up there
+    std::optional<bool> watcherHost_;
     Services object_;
 
 public:

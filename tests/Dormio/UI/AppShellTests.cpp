@@ -110,6 +110,7 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include "Dormio/Core/Toast.h"
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/FloatingWindow.h"
+#include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
 #include "Dormio/UI/Shell/DormioApp.h"
 #include "Dormio/UI/Shell/MainWindow.h"
@@ -119,7 +120,9 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include "Dormio/UI/Shell/RootView.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 #include "Dormio/UI/Shell/TrayIcon.h"
+#include "Dormio/UI/Shell/TrayPresence.h"
 #include "Dormio/UI/Shell/WelcomeView.h"
+#include "FakeSessionBus.h"
 #include "KitTest.h"
 #include "OstrelKit/Ostrel.h"
 #include "StoreTests.h"
@@ -134,6 +137,7 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -423,6 +427,41 @@ TEST_F(AppShellTest, TheWindowMenuStandsInForAMissingTray) {
         tray.setAvailable(c.tray);
         EXPECT_EQ(app->trayIcon()->isShown(), c.icon);
         EXPECT_EQ(windowMenu->isVisible(), c.menu);
+    }
+}
+
+// A tray that comes after the start, an extension switched on or a panel restarted, and goes again: the
+// moon, the Window menu and the settings' tray card follow, without a restart. Qt shows no tray here; its
+// answer is that of its tray on the session bus, a watcher with a tray registered as its host.
+TEST_F(AppShellTest, TheMoonAndTheSettingsFollowATrayThatComesAndGoes) {
+    testing::FakeSessionBus bus;
+    ASSERT_TRUE(bus.running());
+    auto app = makeApp();
+    app->mainWindow()->show();
+    app->showSettings();
+    const SettingsForm* form = app->settingsWindow()->form();
+    const QAction* windowMenu = app->mainWindow()->commands()->windowMenu;
+    PanelTray& tray = *store->platform().tray;
+    const TrayPresence presence(tray, nullptr, bus.connection(),
+                                [&] { return bus.statusNotifierHost().value_or(false); });
+    ASSERT_EQ(tray.available(), false);
+    const QString noTray = form->moonNote()->text();
+    struct Step {
+        const char* what;
+        std::optional<bool> host;
+    };
+    for (const Step& step : {Step{"a panel with a tray starts", true}, Step{"its tray leaves", false},
+                             Step{"a tray registers again", true}, Step{"the panel ends", std::nullopt}}) {
+        SCOPED_TRACE(step.what);
+        const bool there = step.host.value_or(false);
+        QSignalSpy told(&tray, &PanelTray::availableChanged);
+        bus.statusNotifierWatcher(step.host);
+        ASSERT_TRUE(told.wait(5000));
+        EXPECT_EQ(tray.available(), there);
+        EXPECT_EQ(app->trayIcon()->isShown(), there);
+        EXPECT_EQ(windowMenu->isVisible(), !there);
+        EXPECT_EQ(form->showMenuBar()->isEnabled(), there);
+        EXPECT_EQ(form->moonNote()->text() == noTray, !there);
     }
 }
 

@@ -7,10 +7,10 @@
 #include "Dormio/UI/Shell/MenuCommands.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 #include "Dormio/UI/Shell/TrayIcon.h"
+#include "Dormio/UI/Shell/TrayPresence.h"
 #include "OstrelKit/Ostrel.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 
 namespace dormio {
 
@@ -33,9 +33,7 @@ DormioApp::DormioApp(Store& store, QObject* parent)
         main_->commands()->windowMenu->setVisible(!tray.available().value_or(false));
     };
     connect(&tray, &PanelTray::availableChanged, this, followTray);
-    // Qt tells of no tray that comes or goes later: the X11 tray's signal is on its private native
-    // interface, and the session bus's tray is taken or not when the icon is made.
-    tray.setAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+    new TrayPresence(tray, this);
     followTray();
     connect(main_->commands(), &DormioCommands::menuBarWindowRequested, this,
             &DormioApp::toggleMenuBarWindow);
