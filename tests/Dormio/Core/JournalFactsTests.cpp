@@ -328,7 +328,8 @@ TEST(PowerLogWriterRules, AStartUpIsWrittenOnlyWhenTheJournalHoldsTheBootsBeginn
 }
 
 // A line that only says the machine is still awake, with its charge, never stands where a night begins: a
-// night would take it for what woke the machine.
+// night would take it for what woke the machine. Where nobody saw the screen, the line of the whole hour does
+// stand there, and tells the night's first moment why.
 TEST(PowerLogWriterRules, AStillAwakeLineNeverStandsInTheSecondsBeforeAWholeHour) {
     const int64_t eleven = 1'700'002'800; // 2023-11-14 23:00:00 UTC
     const test::ScopedTZ utc("UTC");
@@ -343,14 +344,32 @@ TEST(PowerLogWriterRules, AStillAwakeLineNeverStandsInTheSecondsBeforeAWholeHour
     std::vector<std::pair<int64_t, std::optional<int64_t>>> lines;
     for (const PowerEvent& event : log.events)
         lines.emplace_back(int64_t(event.date.unix()) - eleven, event.charge);
-    EXPECT_EQ(lines, (std::vector<std::pair<int64_t, std::optional<int64_t>>>{
-                         {-3 * 3600, std::nullopt}, {-5, 90}, {3595, 89}, {7194, 88}, {10 * 3600 - 5, 88}}));
+    // Nobody saw the screen: each whole hour has a line of its own, the night's start too.
+    EXPECT_EQ(lines, (std::vector<std::pair<int64_t, std::optional<int64_t>>>{{-3 * 3600, std::nullopt},
+                                                                              {-2 * 3600, std::nullopt},
+                                                                              {-3600, std::nullopt},
+                                                                              {-5, 90},
+                                                                              {0, 90},
+                                                                              {3595, 89},
+                                                                              {3600, 89},
+                                                                              {7194, 88},
+                                                                              {7200, 88},
+                                                                              {3 * 3600, 88},
+                                                                              {4 * 3600, 88},
+                                                                              {5 * 3600, 88},
+                                                                              {6 * 3600, 88},
+                                                                              {7 * 3600, 88},
+                                                                              {8 * 3600, 88},
+                                                                              {9 * 3600, 88},
+                                                                              {10 * 3600 - 5, 88}}));
     const std::vector<Night> nights = NightBuilder::build(
         log, NightWindow{23, 7}, Date::fromUnix(double(eleven + 10 * 3600)), Calendar("UTC"));
     ASSERT_EQ(nights.size(), 1u);
     ASSERT_FALSE(nights[0].events.empty());
     EXPECT_EQ(nights[0].events[0].label, "Awake, screen off");
-    EXPECT_EQ(nights[0].events[0].scheduledBy, std::nullopt);
+    EXPECT_EQ(nights[0].events[0].raw,
+              "Start [Dormio wasn’t running to see the screen] Using AC (Charge:90%)");
+    EXPECT_EQ(nights[0].events[0].scheduledBy, std::optional<std::string>("Woken by: Mac started up"));
     EXPECT_EQ(nights[0].battery.front(), (BatteryPoint{Date::fromUnix(double(eleven)), 90}));
 }
 

@@ -570,14 +570,19 @@ TEST_F(LinuxNights, ANightWithoutSleepTakesItsChargerAndChargeFromUPowerAndTheBa
                                                {at(2, 6) + 1799, 96, "charging"},
                                                {at(2, 8) + 3, 100, "fully-charged"}});
          },
+         // Nobody saw the screen: each whole hour has a line, and a point with the charge held or read
+         // within ten minutes.
          {{"2024-03-13",
-           {point(at(1, 23), 100), point(at(2, 2) + 41, 100), point(at(2, 3) + 622, 99),
-            point(at(2, 4) + 1213, 98), point(at(2, 5) + 1807, 97), point(at(2, 6) + 1799, 96),
-            point(at(2, 7), 96)},
+           {point(at(1, 23), 100), point(at(2, 0), 100), point(at(2, 1), 100), point(at(2, 2), 100),
+            point(at(2, 2) + 41, 100), point(at(2, 3), 100), point(at(2, 3) + 622, 99), point(at(2, 4), 99),
+            point(at(2, 4) + 1213, 98), point(at(2, 5), 98), point(at(2, 5) + 1807, 97), point(at(2, 6), 97),
+            point(at(2, 6) + 1799, 96), point(at(2, 7), 96)},
            true,
            "no sleep · 0 wakes · \u22124\u202F%"},
           {"2024-03-14",
-           {point(at(2, 23), 100), point(at(3, 7), 100)},
+           {point(at(2, 23), 100), point(at(3, 0), 100), point(at(3, 1), 100), point(at(3, 2), 100),
+            point(at(3, 3), 100), point(at(3, 4), 100), point(at(3, 5), 100), point(at(3, 6), 100),
+            point(at(3, 7), 100)},
            true,
            "no sleep · 0 wakes · charging"}}},
         {"a laptop with a second battery and a mouse, on battery",
@@ -606,7 +611,9 @@ TEST_F(LinuxNights, ANightWithoutSleepTakesItsChargerAndChargeFromUPowerAndTheBa
          },
          // 100 % of 22.1 Wh and 62 % of 66.8 Wh is 71 %, then 70 % at 60 %: not 81 % and 80 %.
          {{"2024-03-14",
-           {point(at(2, 23), 71), point(at(3, 3) + 256, 70), point(at(3, 7), 70)},
+           {point(at(2, 23), 71), point(at(3, 0), 71), point(at(3, 1), 71), point(at(3, 2), 71),
+            point(at(3, 3), 70), point(at(3, 3) + 256, 70), point(at(3, 4), 70), point(at(3, 5), 70),
+            point(at(3, 6), 70), point(at(3, 7), 70)},
            false,
            "no sleep · 0 wakes · \u22121\u202F%"}}},
     };

@@ -283,6 +283,44 @@ TEST_F(LinuxScreen, NothingAReadSawBeforeASleepReachesPastIt) {
     }
 }
 
+// A stretch awake that nobody saw and that began before the night's window: the night's first moment says why
+// nobody saw the screen, and what the stretch began with, wherever it began.
+TEST_F(LinuxScreen, TheNightsFirstMomentSaysWhyNobodySawTheScreen) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    struct Case {
+        const char* what;
+        std::function<void(JournalRecording&, Boot&, App&)> evening;
+        std::string why, wokenBy;
+    };
+    const std::string notRunning = "Dormio wasn’t running to see the screen";
+    const Case cases[] = {
+        {"started at 08:00, the app never running", [](JournalRecording&, Boot&, App&) {}, notRunning,
+         "Woken by: Mac started up"},
+        {"woken by its alarm at 22:10 with nobody there",
+         [](JournalRecording& journal, Boot& boot, App&) {
+             journal.add(boot, double(at(2, 21) - 1), Writer::login, "System idle. Will suspend now.");
+             suspendWokenBy(journal, boot, double(at(2, 21)), double(at(2, 22) + 600), "rtc0");
+         },
+         notRunning, "Woken by: Scheduled timer"},
+        {"the app running from 22:00 where no screen saver answers",
+         [](JournalRecording&, Boot&, App& app) { app.reads(at(2, 22), at(3, 0) + 1770, untold); },
+         "Dormio couldn’t see the screen", "Woken by: Mac started up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(
+            [&](JournalRecording& journal, Boot& boot, App& app) {
+                c.evening(journal, boot, app);
+                idleSuspend(journal, boot, double(at(3, 0) + 1800), double(at(3, 7.5)));
+            },
+            {{{Kind::awakeAtStart, "Awake, screen off"},
+              {Kind::fellAsleep, "Fell asleep after sitting idle"}},
+             0,
+             std::pair{std::size_t{0}, "[" + c.why + "]"},
+             {c.wokenBy, std::nullopt}});
+    }
+}
+
 // A laptop whose lid was shut on a dock at 21:30, put to sleep from the session at 00:40: the evening is
 // screen time where a read saw the screen lit, or logind said it was docked and nothing says the screen was
 // dark; a person asked for the sleep where a read saw the screen lit up to it, the desktop where one saw it

@@ -72,6 +72,12 @@ std::string start(const std::string& date, const std::string& more = {}) {
     return line(date, "Start", "Start [" + linuxVersion + more + "]");
 }
 
+// The line at each whole hour of a stretch awake since a start-up that nobody saw the screen of, where a
+// night may begin.
+std::string unseenHour(const std::string& date, const std::string& charge = {}) {
+    return line(date, "Start", "Start [Dormio wasn’t running to see the screen]" + charge);
+}
+
 std::string screenOff(const std::string& date) {
     return line(date, "Notification", "Display is turned off");
 }
@@ -135,6 +141,9 @@ const std::vector<Recording> recordings{
     {"idle",
      {},
      {screenOff("2024-03-06 19:00:00 +0100"), start("2024-03-06 19:00:00 +0100", unseen),
+      unseenHour("2024-03-06 20:00:00 +0100"), unseenHour("2024-03-06 21:00:00 +0100"),
+      unseenHour("2024-03-06 22:00:00 +0100"), unseenHour("2024-03-06 23:00:00 +0100"),
+      unseenHour("2024-03-07 00:00:00 +0100"),
       line("2024-03-07 00:20:01 +0100", "Sleep",
            "Entering Sleep state due to 'Idle Sleep': S3 (deep) [System idle. Will suspend now. · Entering "
            "sleep "
@@ -143,11 +152,15 @@ const std::vector<Recording> recordings{
       line("2024-03-07 07:05:00 +0100", "Wake",
            "Wake from S3 (deep) [PM: suspend exit · System returned from sleep state." + unseen + "]")},
      "2024-03-07",
-     {{Kind::awakeAtStart, "Awake, screen off"}, {Kind::fellAsleep, "Fell asleep after sitting idle"}}},
+     {{Kind::awakeAtStart, "Awake, screen off", "Woken by: Mac started up"},
+      {Kind::fellAsleep, "Fell asleep after sitting idle"}}},
     // A sleep the user asked for six hours after the start-up: the menu, or the desktop's automatic suspend.
     {"request",
      {},
      {screenOff("2024-03-07 17:30:00 +0100"), start("2024-03-07 17:30:00 +0100", unseen),
+      unseenHour("2024-03-07 18:00:00 +0100"), unseenHour("2024-03-07 19:00:00 +0100"),
+      unseenHour("2024-03-07 20:00:00 +0100"), unseenHour("2024-03-07 21:00:00 +0100"),
+      unseenHour("2024-03-07 22:00:00 +0100"), unseenHour("2024-03-07 23:00:00 +0100"),
       line("2024-03-07 23:45:03 +0100", "Sleep",
            "Entering Sleep state: s2idle [The system will suspend now! · Entering sleep state 'suspend'... · "
            "PM: "
@@ -157,7 +170,7 @@ const std::vector<Recording> recordings{
            "Wake from s2idle [PM: suspend exit · System returned from sleep state.] : due to Lid opened."),
       line("2024-03-08 06:30:01 +0100", "Wake", "Awake [Lid opened.]")},
      "2024-03-08",
-     {{Kind::awakeAtStart, "Awake, screen off"},
+     {{Kind::awakeAtStart, "Awake, screen off", "Woken by: Mac started up"},
       {Kind::fellAsleep, "Went to sleep"},
       {Kind::screenOn, "You used your Mac", "Woken by: You opened the lid"}}},
     {"rtc-dark-wake",
@@ -254,8 +267,16 @@ const std::vector<Recording> recordings{
     {"low-battery",
      {},
      {screenOff("2024-03-11 12:00:00 +0100"), start("2024-03-11 12:00:00 +0100", unseen),
+      unseenHour("2024-03-11 13:00:00 +0100"), unseenHour("2024-03-11 14:00:00 +0100"),
+      unseenHour("2024-03-11 15:00:00 +0100"), unseenHour("2024-03-11 16:00:00 +0100"),
+      unseenHour("2024-03-11 17:00:00 +0100"), unseenHour("2024-03-11 18:00:00 +0100"),
+      unseenHour("2024-03-11 19:00:00 +0100"), unseenHour("2024-03-11 20:00:00 +0100"),
+      unseenHour("2024-03-11 21:00:00 +0100"), unseenHour("2024-03-11 22:00:00 +0100"),
+      unseenHour("2024-03-11 23:00:00 +0100"), unseenHour("2024-03-12 00:00:00 +0100"),
       line("2024-03-12 00:20:00 +0100", "Wake", "Awake [UPower: 11%] Using Batt (Charge:11%)"),
       line("2024-03-12 00:50:00 +0100", "Wake", "Awake [UPower: 7%] Using Batt (Charge:7%)"),
+      // The charge of the reading within ten minutes.
+      unseenHour("2024-03-12 01:00:00 +0100", " Using Batt (Charge:4%)"),
       line("2024-03-12 01:08:20 +0100", "Wake", "Awake [UPower: 4%] Using Batt (Charge:4%)"),
       line("2024-03-12 01:10:30 +0100", "Sleep",
            "Entering Sleep state due to 'Low Power Sleep': hibernation [The system will hibernate now! · "
@@ -269,7 +290,7 @@ const std::vector<Recording> recordings{
            "to Power button: Power key pressed short. Using Batt (Charge:3%)"),
       line("2024-03-12 08:02:01 +0100", "Wake", "Awake [Power key pressed short.] Using Batt (Charge:3%)")},
      "2024-03-12",
-     {{Kind::awakeAtStart, "Awake, screen off"},
+     {{Kind::awakeAtStart, "Awake, screen off", "Woken by: Mac started up"},
       {Kind::fellAsleep, "Battery low — went to sleep", std::nullopt, 4}}},
 };
 

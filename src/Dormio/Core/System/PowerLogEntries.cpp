@@ -99,8 +99,10 @@ std::string wake(int64_t time, bool dark, std::string_view mode, std::string_vie
                     (why.empty() ? "" : " : due to " + why) + source(charge));
 }
 
-std::string stillAwake(int64_t time, std::string_view said, const Charge& charge) {
-    return line(time, "Wake", "Awake [" + words(said) + "]" + source(charge));
+std::string stillAwake(int64_t time, std::string_view said, const Charge& charge, std::string_view cause) {
+    const std::string why = words(cause);
+    return line(time, "Wake",
+                "Awake [" + words(said) + "]" + (why.empty() ? "" : " : due to " + why) + source(charge));
 }
 
 std::string display(int64_t time, bool on) {

@@ -35,8 +35,9 @@ std::string sleep(int64_t time, std::string_view cause, std::string_view mode, s
 std::string wake(int64_t time, bool dark, std::string_view mode, std::string_view said,
                  std::string_view cause, const Charge& charge);
 // A line of kind wake while the machine is already awake, which changes no state and carries the charge:
-// "Awake [said]".
-std::string stillAwake(int64_t time, std::string_view said, const Charge& charge);
+// "Awake [said]", and "Awake [said] : due to cause" with the cause of the wake it has been awake since.
+std::string stillAwake(int64_t time, std::string_view said, const Charge& charge,
+                       std::string_view cause = {});
 // The screen turned on or off.
 std::string display(int64_t time, bool on);
 

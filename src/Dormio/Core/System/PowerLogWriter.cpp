@@ -543,6 +543,8 @@ public:
         // The boot began no later than any of its entries' wall-clock time less their time since the boot.
         const Item& earliest = boot.first ? *boot.first : boot.items.empty() ? *boot.end : boot.items.front();
         const int64_t upSince = seconds(earliest.realtime - earliest.monotonic);
+        const std::optional<int64_t> last =
+            boot.end ? std::optional(seconds(boot.end->realtime)) : std::nullopt;
         if (awake.from) {
             const std::string said = boot.first ? words(boot.first->entry->message) : "the journal begins";
             if (boot.first && boot.began)
@@ -550,11 +552,10 @@ public:
                     PowerLogEntries::start(*awake.from, noted(*awake.from, said), charge(*awake.from)));
             else
                 stillAwake(*awake.from, noted(*awake.from, said), upSince, true);
+            throughUnseen(*awake.from, boot.first && boot.began, "", upSince, last);
         }
         for (std::size_t i = 0; i < boot.cycles.size(); ++i)
-            sleepAndWake(boot.cycles[i], i > 0 ? &boot.cycles[i - 1] : nullptr);
-        const std::optional<int64_t> last =
-            boot.end ? std::optional(seconds(boot.end->realtime)) : std::nullopt;
+            sleepAndWake(boot.cycles[i], i > 0 ? &boot.cycles[i - 1] : nullptr, upSince, last);
         for (const ScreenStates::Awake& stretch : awake.stretches)
             if (const auto to = stretch.to ? stretch.to : last) chargesWhileAwake(stretch.from, *to, upSince);
         if (!awake.awakeAtEnd) return;
@@ -588,8 +589,8 @@ public:
     // charge and power source at `time`. Never in the five seconds before a whole hour, where a night may
     // begin, nor before the screen turns on or off: what begins there takes the event of its first moments
     // from them, and this is none; only the line that `opens` a stretch awake is its first moment, also where
-    // the screen turns on or off with it. The charge is the reading of that moment, or the last one since
-    // `upSince`, when the boot began.
+    // the screen turns on or off with it, and the whole hour's own line in a stretch nobody saw. The charge
+    // is the reading of that moment, or the last one since `upSince`, when the boot began.
     void stillAwake(int64_t time, const std::string& said, int64_t upSince, bool opens = false) {
         int64_t at = time;
         for (bool moved = true; moved;) {
@@ -632,8 +633,9 @@ private:
         return seen.last + HeldAwake::gapSeconds + 1;
     }
 
-    // Writes a sleep and its resume.
-    void sleepAndWake(const Cycle& cycle, const Cycle* previous) {
+    // Writes a sleep and its resume, with the lines of a stretch awake after it that nobody saw.
+    void sleepAndWake(const Cycle& cycle, const Cycle* previous, int64_t upSince,
+                      std::optional<int64_t> last) {
         const auto [sleepAt, wakeAt] = sleepAndWakeTimes(cycle, previous);
         if (sleepAt) {
             alarmRequests(*sleepAt, wakeAt);
@@ -647,16 +649,40 @@ private:
             if (cycle.hibernateAlarm)
                 add(*wakeAt, PowerLogEntries::wakeRequests(
                                  *wakeAt, {{"systemd-sleep", *wakeAt, "Suspend, then hibernate"}}));
-            add(*wakeAt, PowerLogEntries::wake(*wakeAt, cycle.dark, modeText(cycle.mode),
-                                               noted(*wakeAt, joined(cycle.wakeWords)),
-                                               wakeCause(cycle, inputs_), charge(*wakeAt)));
+            const std::string cause = wakeCause(cycle, inputs_);
+            add(*wakeAt,
+                PowerLogEntries::wake(*wakeAt, cycle.dark, modeText(cycle.mode),
+                                      noted(*wakeAt, joined(cycle.wakeWords)), cause, charge(*wakeAt)));
+            if (!cycle.dark) throughUnseen(*wakeAt, false, cause, upSince, last);
         }
+    }
+
+    // A line at each whole hour that a stretch awake nobody saw the screen of runs through, up to the
+    // journal's newest entry: a night may begin there, and its first moment then says why nobody saw the
+    // screen, and what the stretch began with, as the night would say had it begun there: the machine
+    // `startedUp`, or the `cause` of its wake (none where the journal begins).
+    void throughUnseen(int64_t from, bool startedUp, std::string_view cause, int64_t upSince,
+                       std::optional<int64_t> last) {
+        const auto unseen = unseen_.find(from);
+        if (unseen == unseen_.end() || !last) return;
+        const int64_t to = std::min(unseen->second.to, *last);
+        for (int64_t hour = nextHour(from); hour < to; hour = nextHour(hour)) {
+            const PowerLogEntries::Charge now = charge(hour, upSince);
+            add(hour, startedUp ? PowerLogEntries::start(hour, unseen->second.why, now)
+                                : PowerLogEntries::stillAwake(hour, unseen->second.why, now, cause));
+        }
+    }
+
+    // The first whole hour of the local clock after `time`.
+    static int64_t nextHour(int64_t time) {
+        const int64_t intoHour = ((time + PowerLogEntries::zoneOffset(time)) % 3600 + 3600) % 3600;
+        return time + 3600 - intoHour;
     }
 
     // The words of the first line of a stretch awake, with why nobody saw the screen where nobody did.
     std::string noted(int64_t time, const std::string& said) const {
         const auto unseen = unseen_.find(time);
-        return unseen == unseen_.end() ? said : joined({said, unseen->second});
+        return unseen == unseen_.end() ? said : joined({said, unseen->second.why});
     }
 
     void add(int64_t time, std::string line) { lines_.push_back({time, std::move(line)}); }
@@ -716,10 +742,10 @@ private:
     }
 
     const PowerLogWriter::Inputs& inputs_;
-    ChargeHistory charges_;                        // on the journal's corrected clock
-    std::vector<std::pair<int64_t, bool>> screen_; // when the screen turned on (true) or off, in order
-    std::map<int64_t, std::string> unseen_;        // where a stretch begins that nobody saw the screen of
-    std::vector<SeenCharge> seenCharges_;          // the app's own battery reads, in time order
+    ChargeHistory charges_;                          // on the journal's corrected clock
+    std::vector<std::pair<int64_t, bool>> screen_;   // when the screen turned on (true) or off, in order
+    std::map<int64_t, ScreenStates::Unseen> unseen_; // the stretches nobody saw the screen of, by their start
+    std::vector<SeenCharge> seenCharges_;            // the app's own battery reads, in time order
     std::vector<Line> lines_;
 };
 

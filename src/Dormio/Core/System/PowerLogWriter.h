@@ -53,7 +53,8 @@ struct Inputs {
 //   saw, with a line at each change and one without a charge where the reads stopped;
 // - the display turns on and off as ScreenStates tells it from what the live reads saw, the lid and who the
 //   journal shows at the edges of each stretch awake; the first line of a stretch that nobody saw the
-//   screen of says why in its brackets;
+//   screen of says why in its brackets, and so does a line at each whole hour it runs through, where a night
+//   may begin, with the cause of the wake it began with;
 // - each sleep-blocking holder the live reads saw is an "Assertions" line where it was last seen, released
 //   after as long as it was seen held.
 // The messages keep the journal's own words in brackets. A clock set within a boot moves that boot's

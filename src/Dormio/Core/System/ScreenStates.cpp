@@ -62,7 +62,8 @@ private:
             const bool lidDark = shut(from, to) && !overlaps(held_.docked, from, to);
             set(from, !lidDark && person);
             if (!lidDark && !person)
-                screen_.unseen[from] = overlaps(held_.watched, from, firstSeen) ? notTold : notRunning;
+                screen_.unseen[from] = {firstSeen,
+                                        overlaps(held_.watched, from, firstSeen) ? notTold : notRunning};
         }
         // Each read's state holds until the next read, or the end of the stretch. A read soon after the
         // stretch began tells its beginning: whatever was seen before the sleep or the move of the lid that

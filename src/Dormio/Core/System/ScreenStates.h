@@ -36,10 +36,15 @@ struct LidShut {
     std::optional<int64_t> to;
 };
 
+// A stretch awake that nobody saw the screen of, counted as dark.
+struct Unseen {
+    int64_t to = 0;  // where a read first saw it, or the stretch ended (the largest value: it has not)
+    std::string why; // why nobody saw it, in a few words
+};
+
 struct Screen {
     std::vector<std::pair<int64_t, bool>> changes; // when the screen turned on (true) or off, in order
-    // Where a stretch that nobody saw begins, counted as dark: why nobody saw it, in a few words.
-    std::map<int64_t, std::string> unseen;
+    std::map<int64_t, Unseen> unseen;              // by where each begins
 };
 
 inline constexpr const char* notRunning = "Dormio wasn’t running to see the screen";
