@@ -48,5 +48,30 @@ TEST(JournalClock, StampsMoveByTheSettingTheyWereWrittenOn) {
     }
 }
 
+// The app's own reads, an hour ahead until a step back at 12 010 (the set fell between the entries at 10 000
+// and 20 000): each stretch of reads goes with the run of reads it was written in, and a run written after
+// the step runs on past the stamps of the one before it. The screen blanked from 15 000 to 15 500, after the
+// step, at stamps that the run before the step also spans, and was lit again.
+TEST(JournalClock, TheAppsReadsMoveInTheOrderTheyWereWritten) {
+    const std::vector<ClockStretch> stepBack{{10'000, 20'000, -hour}, {10'000, unended, 0}};
+    HeldAwake seen;
+    seen.watched = {{11'000 + hour, 12'000 + hour}, {12'010, 16'000}};
+    seen.lit = {{11'000 + hour, 12'000 + hour}, {12'010, 14'990}, {15'510, 16'000}};
+    seen.blanked = {{15'000, 15'500}};
+    seen.charges = {{80, false, 11'000 + hour, 12'000 + hour}, {79, false, 12'010, 16'000}};
+    seen.holds = {{42, "transmission-gtk", "PreventSystemSleep", "Downloading", 11'000 + hour, 12'000 + hour},
+                  {42, "transmission-gtk", "PreventSystemSleep", "Downloading", 12'010, 15'500}};
+    const HeldAwake moved = JournalClock::corrected(seen, stepBack);
+    EXPECT_EQ(moved.watched, (std::vector<SeenSpan>{{11'000, 12'000}, {12'010, 16'000}}));
+    EXPECT_EQ(moved.lit, (std::vector<SeenSpan>{{11'000, 12'000}, {12'010, 14'990}, {15'510, 16'000}}));
+    EXPECT_EQ(moved.blanked, (std::vector<SeenSpan>{{15'000, 15'500}}));
+    EXPECT_EQ(moved.charges,
+              (std::vector<SeenCharge>{{80, false, 11'000, 12'000}, {79, false, 12'010, 16'000}}));
+    ASSERT_EQ(moved.holds.size(), 2u);
+    EXPECT_EQ(moved.holds[0].first, 11'000);
+    EXPECT_EQ(moved.holds[1].first, 12'010);
+    EXPECT_EQ(JournalClock::corrected(seen, {{10'000, unended, 0}}), seen);
+}
+
 } // namespace
 } // namespace dormio

@@ -52,20 +52,21 @@ std::vector<int64_t> corrected(std::vector<int64_t> written, const std::vector<C
 namespace {
 
 // The run of reads (`watched`, in the order written) that a stretch of one kind of read lies in, from the
-// run of the one before it in its list on: the run it began with, or the run of the one before when it lies
-// within it, else the last run it lies within. A step back of the clock begins a new run of every kind.
-std::optional<std::size_t> runOf(const std::vector<SeenSpan>& runs, std::size_t& from, int64_t first,
-                                 int64_t last) {
+// run of the one before it in its list on (`previous`, none for the first): the run it began with, or the run
+// of the one before when it lies within it, else the last run it lies within, as a run after a step back of
+// the clock runs on past the stamps of the one before it. A step back begins a new run of every kind.
+std::optional<std::size_t> runOf(const std::vector<SeenSpan>& runs, std::optional<std::size_t>& previous,
+                                 int64_t first, int64_t last) {
     const auto within = [&](std::size_t run) { return runs[run].first <= first && last <= runs[run].last; };
     std::optional<std::size_t> found;
-    for (std::size_t run = from; run < runs.size(); ++run) {
+    for (std::size_t run = previous.value_or(0); run < runs.size(); ++run) {
         if (within(run) && runs[run].first == first) {
             found = run;
             break;
         }
-        if (within(run) && (!found || *found != from)) found = run;
+        if (within(run) && (!found || found != previous)) found = run;
     }
-    if (found) from = *found;
+    if (found) previous = found;
     return found;
 }
 
@@ -81,9 +82,9 @@ HeldAwake corrected(HeldAwake seen, const std::vector<ClockStretch>& stretches) 
         for (int64_t* stamp : {&seen.watched[run].first, &seen.watched[run].last})
             stamps.emplace_back(run, stamp);
     const auto add = [&](auto& list) {
-        std::size_t from = 0;
+        std::optional<std::size_t> previous;
         for (auto& read : list)
-            if (const auto run = runOf(runs, from, read.first, read.last))
+            if (const auto run = runOf(runs, previous, read.first, read.last))
                 for (int64_t* stamp : {&read.first, &read.last})
                     stamps.emplace_back(*run, stamp);
     };
