@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace dormio::JournalClock {
 
@@ -88,11 +89,11 @@ HeldAwake corrected(HeldAwake seen, const std::vector<ClockStretch>& stretches) 
                 for (int64_t* stamp : {&read.first, &read.last})
                     stamps.emplace_back(*run, stamp);
     };
-    add(seen.lit);
-    add(seen.blanked);
-    add(seen.docked);
-    add(seen.charges);
-    add(seen.holds);
+    HeldAwake::eachList(
+        [&](const char* name, auto& list) {
+            if (std::string_view(name) != "watched") add(list);
+        },
+        seen);
     std::stable_sort(stamps.begin(), stamps.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : *a.second < *b.second;
     });
