@@ -436,6 +436,43 @@ TEST_F(SettingsFormTest, ThePickersAndTabsAreDrawnInTheKitsLook) {
     }
 }
 
+// Every menu of the form opens as a list inside the strong rule round its window, on all four sides: the long
+// hour lists, which scroll, as the short "Sample every" list.
+TEST_F(SettingsFormTest, EveryMenuOpensFramedOnAllFourSides) {
+    Store& store = makeFakeStore();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const test::AppearanceScope scope(appearance);
+        SettingsWindow window(store, true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QColor rule =
+            test::over(Theme::ruleStrong.resolve(appearance), Theme::panel.resolve(appearance));
+        const SettingsForm& form = *window.form();
+        for (const auto& [name, menu] :
+             {std::pair{"Starts", form.startHour()}, std::pair{"Ends", form.endHour()},
+              std::pair{"Sample every", form.sampleMinutes()}}) {
+            SCOPED_TRACE(::testing::Message() << name << " " << test::nameOf(appearance));
+            menu->showPopup();
+            QWidget* popup = menu->view()->parentWidget();
+            ASSERT_TRUE(popup->isVisible());
+            const QImage image = popup->grab().toImage();
+            const int right = image.width() - 1, bottom = image.height() - 1;
+            const struct {
+                const char* side;
+                QPoint at;
+            } edges[] = {{"leading", {0, bottom / 2}},
+                         {"trailing", {right, bottom / 2}},
+                         {"top", {right / 2, 0}},
+                         {"bottom", {right / 2, bottom}}};
+            for (const auto& [side, at] : edges)
+                EXPECT_TRUE(test::near(image.pixelColor(at), rule, 3))
+                    << side << " edge: " << image.pixelColor(at).name().toStdString();
+            menu->hidePopup();
+        }
+    }
+}
+
 // The Updates tab's setting is a switch as the app draws its switches, at the trailing end of its line with
 // its title at the leading end: a click on it turns automatic updates on and off, and focus reached with
 // Tab rings it.

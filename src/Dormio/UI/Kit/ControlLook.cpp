@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
@@ -412,8 +413,13 @@ void adoptAsSwitch(QCheckBox* box) {
 
 void adopt(QComboBox* menu) {
     dress(menu, shared<LookStyle>(), Theme::Typo::body());
-    // The pop-up list's window draws its ground with its own style.
-    if (QWidget* popup = menu->view()->parentWidget()) popup->setStyle(shared<LookStyle>());
+    // The pop-up list's window draws its ground with its own style; its list stands inside the rule round
+    // it, which a list that fills the window's width, as a long one that scrolls does, would paint over.
+    QWidget* popup = menu->view()->parentWidget();
+    if (!popup) return;
+    popup->setStyle(shared<LookStyle>());
+    const int side = popup->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, popup);
+    if (QLayout* layout = popup->layout()) layout->setContentsMargins(side, 0, side, 0);
 }
 
 void adopt(QTabBar* tabs) {
