@@ -87,16 +87,20 @@ void show(const QString& id, const QString& title, QSize size, const std::functi
     delete entry;
     entry = window;
     bringForward(window);
-    // Centred with its frame, which exists only once the window is shown.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    centre(window);
 }
 
 QWidget* window(const QString& id) {
     return windows().value(id);
+}
+
+// With its frame, which exists only once the window is shown.
+void centre(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace dormio::WindowHost

@@ -21,4 +21,8 @@ void show(const QString& id, const QString& title, QSize size, const std::functi
 // The window last built for `id`, open or closed; none before the first show.
 QWidget* window(const QString& id);
 
+// Moves a shown window, its frame included, to the middle of the primary screen's free area, where the kit's
+// windows open.
+void centre(QWidget* window);
+
 } // namespace dormio::WindowHost

@@ -9,6 +9,7 @@
 #include "Dormio/UI/Shell/TrayIcon.h"
 #include "Dormio/UI/Shell/TrayPresence.h"
 #include "OstrelKit/Ostrel.h"
+#include "OstrelKit/Windows/WindowHost.h"
 
 #include <QApplication>
 
@@ -65,11 +66,14 @@ void DormioApp::toggleMenuBarWindow() {
 }
 
 void DormioApp::showSettings() {
-    if (!settings_) {
+    const bool made = !settings_;
+    if (made) {
         settings_ = new SettingsWindow(store_);
         settings_->setAttribute(Qt::WA_DeleteOnClose);
     }
     settings_->show();
+    // A new window opens where About and Software Update open; an open one stays where the user put it.
+    if (made) WindowHost::centre(settings_);
     settings_->raise();
     settings_->activateWindow();
 }

@@ -12,9 +12,11 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -37,6 +39,8 @@ SettingsWindow::SettingsWindow(Store& store, bool single, QWidget* parent) : QWi
     // "Show Welcome Again" closes the key window whose name holds "Settings".
     setObjectName(QStringLiteral("Settings"));
     setFixedSize(fixedSize);
+    // File › Close Window's key closes it, as it closes the main window.
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
     // The paper also shows beside the tabs.
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -53,6 +57,16 @@ SettingsWindow::SettingsWindow(Store& store, bool single, QWidget* parent) : QWi
     layout->addWidget(tabs_);
     showTabIcons();
     connect(ThemeEvents::instance(), &ThemeEvents::appearanceChanged, this, &SettingsWindow::showTabIcons);
+}
+
+// Escape closes it, as it closes About and Software Update: an Escape its controls leave unused, so that one
+// that closes an open menu closes only the menu.
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // The symbols are pictures in the appearance's ink, drawn again when the appearance changes.

@@ -26,6 +26,9 @@ public:
     // Null in the single layout.
     QTabWidget* tabs() const { return tabs_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QScrollArea* formContent(Store& store);
     static QWidget* updatesContent();
