@@ -108,6 +108,31 @@ TEST_F(KeyboardWalk, EveryStopShowsARingWhileItHasTheFocus) {
     }
 }
 
+// A focus indicator reads at 3 : 1 at least against what it stands on: measured on the window's own pixels,
+// the ring's outer line at mid-height against the ground just outside the control, on the sidebar (a row
+// that is not the selected one) and on the toolbar, in either appearance.
+TEST_F(KeyboardWalk, TheRingReadsAtThreeToOneOnTheSidebarAndTheToolbar) {
+    openWindow();
+    const struct {
+        const char* where;
+        QWidget* stop;
+    } stops[] = {{"sidebar", row(Page::history)}, {"toolbar", window->rootView()->refreshButton()}};
+    for (const Appearance appearance : {Appearance::light, Appearance::dark})
+        for (const auto& [where, stop] : stops) {
+            SCOPED_TRACE(::testing::Message() << where << " " << test::nameOf(appearance));
+            const test::AppearanceScope shown(appearance);
+            tabTo(stop);
+            const QImage image = window->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            const QPoint edge = stop->mapTo(window.get(), QPoint(0, stop->height() / 2)) * ratio;
+            const QColor ground = image.pixelColor(edge.x() - 1, edge.y());
+            double best = 1;
+            for (int x = 0; x < int(Theme::Ring::width * ratio); ++x)
+                best = std::max(best, test::contrast(image.pixelColor(edge.x() + x, edge.y()), ground));
+            EXPECT_GE(best, 3.0) << "on " << ground.name().toStdString();
+        }
+}
+
 TEST_F(KeyboardWalk, AClickGivesNoRing) {
     openWindow();
     click(row(Page::history));

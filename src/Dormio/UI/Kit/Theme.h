@@ -71,8 +71,10 @@ inline constexpr DynamicColor brandRose = Color::dynamic(0xD76D77, 0xD76D77);
 inline constexpr DynamicColor white = Color::dynamic(0xFFFFFF, 0xFFFFFF);
 
 // The ring round what has the keyboard's focus: a line of this colour and width inside the control's edge.
+// The accent at full strength reads at 3 : 1 at least on the paper and the card in either appearance (3.7 : 1
+// on the dark card), as a focus indicator must; softened it fell to 2.2 : 1 in dark.
 namespace Ring {
-inline constexpr DynamicColor color = indigo.opacity(0.6);
+inline constexpr DynamicColor color = indigo;
 inline constexpr qreal width = 1.5;
 } // namespace Ring
 
