@@ -121,8 +121,8 @@ TEST_F(UpdateSettingsRowsTest, TheStatusLineFollowsEveryPhase) {
     delete rows;
 }
 
-// A copy that cannot update never checks: its line says so from the start, and "Check Now" brings up the
-// window that says the same, rather than leaving the line empty.
+// A copy that cannot update never checks: its line says so from the start, its switch shows no automatic
+// update, and "Check Now" brings up the window that says the same, rather than leaving the line empty.
 TEST_F(UpdateSettingsRowsTest, ACopyThatCannotUpdateSaysSoInItsStatusLine) {
     const std::pair<const char*, std::optional<QString>> feeds[] = {
         {"no feed", std::nullopt},
@@ -138,6 +138,14 @@ TEST_F(UpdateSettingsRowsTest, ACopyThatCannotUpdateSaysSoInItsStatusLine) {
         UpdateSettingsRows rows(*updater);
         const QString line = "This copy of Dormio isn’t set up to update itself.";
         EXPECT_EQ(rows.status()->text(), line);
+        // The switch shows what the line says: off, and out of reach; the choice stays kept.
+        EXPECT_FALSE(rows.automatic()->isChecked());
+        EXPECT_FALSE(rows.automatic()->isEnabled());
+        rows.automatic()->click();
+        EXPECT_FALSE(rows.automatic()->isChecked());
+        updater->setAutomaticallyDownloads(true);
+        EXPECT_FALSE(rows.automatic()->isChecked()) << "a choice made elsewhere";
+        EXPECT_TRUE(updater->automaticallyDownloads());
         rows.checkNow()->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(windows->count(), 1);

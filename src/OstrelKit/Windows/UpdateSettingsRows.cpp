@@ -135,7 +135,10 @@ void UpdateSettingsRows::addRow(QWidget* row) {
 
 void UpdateSettingsRows::refresh() {
     const QSignalBlocker quiet(automatic_);
-    automatic_->setChecked(updater_.automaticallyDownloads());
+    // A copy that cannot update itself downloads nothing, as its status line says: the switch shows it off
+    // and out of reach, and the choice stays kept for a copy that can.
+    automatic_->setEnabled(updater_.isUpdatable());
+    automatic_->setChecked(updater_.isUpdatable() && updater_.automaticallyDownloads());
     status_->setText(updateStatus(updater_));
 }
 

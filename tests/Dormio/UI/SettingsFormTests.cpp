@@ -15,6 +15,7 @@
 #include "FakePlatform.h"
 #include "KitTest.h"
 #include "OstrelKit/Ostrel.h"
+#include "OstrelKit/Updater/AppBundle.h"
 #include "OstrelKit/Updater/Updater.h"
 #include "OstrelKit/Windows/UpdateSettingsRows.h"
 #include "StoreTests.h"
@@ -22,11 +23,15 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace dormio::testing {
@@ -57,6 +62,18 @@ protected:
     }
 
     static QString note(const SettingsForm& form) { return *form.nightCard()->header()->note(); }
+
+    // An updater over a bundle that names a feed, as an installed copy that updates itself has.
+    static std::unique_ptr<Updater> updatableCopy(const QTemporaryDir& folder) {
+        const QString bundle = folder.filePath("Dormio.app");
+        EXPECT_TRUE(QDir().mkpath(bundle));
+        QFile info(bundle + "/Info.json");
+        EXPECT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(
+            R"({"CFBundleName": "Dormio", "OstrelUpdateFeedURL": "https://dormio.example/feed.json"})");
+        info.close();
+        return std::make_unique<Updater>(*AppBundle::open(bundle));
+    }
 };
 
 TEST(HourText, IsTheLocalesClockTextOfTheHour) {
@@ -474,14 +491,16 @@ TEST_F(SettingsFormTest, EveryMenuOpensFramedOnAllFourSides) {
 }
 
 // The Updates tab's setting is a switch as the app draws its switches, at the trailing end of its line with
-// its title at the leading end: a click on it turns automatic updates on and off, and focus reached with
-// Tab rings it.
+// its title at the leading end: in a copy that updates itself, a click on it turns automatic updates on and
+// off, and focus reached with Tab rings it.
 TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
     Store& store = makeFakeStore();
+    const QTemporaryDir folder;
+    const std::unique_ptr<Updater> updater = updatableCopy(folder);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         SCOPED_TRACE(test::nameOf(appearance));
         const test::AppearanceScope scope(appearance);
-        SettingsWindow window(store, false);
+        SettingsWindow window(store, false, *updater);
         window.tabs()->setCurrentIndex(1);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -498,7 +517,7 @@ TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
                 QTest::mouseClick(automatic, Qt::LeftButton, {},
                                   QPoint(int(end) - track.width() / 2, int(middle)));
             ASSERT_EQ(automatic->isChecked(), on);
-            EXPECT_EQ(Ostrel::updater().automaticallyDownloads(), on);
+            EXPECT_EQ(updater->automaticallyDownloads(), on);
             const QImage image = test::render(*automatic, 2, card);
             // The knob at the end the state names, the track bare at the other.
             const qreal knob = on ? end - 9 : end - track.width() + 9;
@@ -517,6 +536,43 @@ TEST_F(SettingsFormTest, TheUpdatesTabsAutomaticUpdateIsTheAppsSwitch) {
             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
         ASSERT_TRUE(automatic->hasFocus());
         EXPECT_NE(test::probe(test::render(*automatic, 2, card), ring.x(), ring.y()), card) << "the ring";
+    }
+}
+
+// The tests' own program is no bundle and names no feed, as a copy that cannot update itself: its status line
+// says so, and the switch shows it off and faded, its click changing nothing, whatever the choice kept.
+TEST_F(SettingsFormTest, ACopyThatCannotUpdateShowsItsSwitchOffAndOutOfReach) {
+    Store& store = makeFakeStore();
+    ASSERT_FALSE(Ostrel::updater().isUpdatable());
+    Ostrel::updater().setAutomaticallyDownloads(true);
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(test::nameOf(appearance));
+        const test::AppearanceScope scope(appearance);
+        SettingsWindow window(store, false);
+        window.tabs()->setCurrentIndex(1);
+        window.show();
+        auto* rows = window.findChild<UpdateSettingsRows*>();
+        QCheckBox* automatic = rows->automatic();
+        EXPECT_EQ(rows->status()->text(), "This copy of Dormio isn’t set up to update itself.");
+        EXPECT_FALSE(automatic->isChecked());
+        EXPECT_FALSE(automatic->isEnabled());
+        const qreal end = automatic->width() - Switch::ringGap;
+        const qreal middle = automatic->height() / 2.0;
+        QTest::mouseClick(automatic, Qt::LeftButton, {}, QPoint(int(end) - 9, int(middle)));
+        EXPECT_FALSE(automatic->isChecked());
+        EXPECT_TRUE(Ostrel::updater().automaticallyDownloads()) << "the choice kept for a copy that can";
+
+        // The knob at the off end, faded with the track it stands on.
+        const QColor card = Theme::panel.resolve(appearance);
+        const QColor track =
+            test::over(Theme::ruleStrong.opacity(Switch::disabledOpacity).resolve(appearance), card);
+        const QColor knob =
+            test::over(Theme::white.opacity(Switch::disabledOpacity).resolve(appearance), track);
+        const QImage image = test::render(*automatic, 2, card);
+        EXPECT_TRUE(test::near(test::probe(image, end - Switch::trackSize.width() + 9, middle), knob, 3))
+            << "the knob "
+            << test::probe(image, end - Switch::trackSize.width() + 9, middle).name().toStdString();
+        EXPECT_TRUE(test::near(test::probe(image, end - 6, middle), track, 3)) << "the track";
     }
 }
 

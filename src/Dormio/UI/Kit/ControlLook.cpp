@@ -379,10 +379,15 @@ public:
         const auto* box = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (element != CE_CheckBox || !box) return LookStyle::drawControl(element, option, painter, widget);
         QStyleOptionButton part = *box;
+        // Out of reach, the line fades as a whole, as the app's switch and toggles do.
+        painter->save();
+        if (!(box->state & State_Enabled)) painter->setOpacity(Switch::disabledOpacity);
+        part.state |= State_Enabled;
         part.rect = subElementRect(SE_CheckBoxIndicator, box, widget);
         drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
         part.rect = subElementRect(SE_CheckBoxContents, box, widget);
         drawControl(CE_CheckBoxLabel, &part, painter, widget);
+        painter->restore();
     }
 };
 

@@ -50,7 +50,7 @@ void Switch::paint(QPainter& painter, const QRectF& frame, qreal on, bool focuse
 
 void Switch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!isEnabled()) painter.setOpacity(0.45);
+    if (!isEnabled()) painter.setOpacity(disabledOpacity);
     paint(painter, rect(), knob_.value(), hasFocus());
 }
 

@@ -18,6 +18,8 @@ public:
     // Between the track and the ring of keyboard focus round it: on the filled track a ring would not show.
     static constexpr int ringGap = int(Theme::Space::xxs);
     static constexpr QSize fixedSize = trackSize + QSize(2 * ringGap, 2 * ringGap);
+    // A switch out of reach fades to this, its title with it.
+    static constexpr qreal disabledOpacity = 0.45;
 
     // `name` is read by assistive technologies; the switch shows no text.
     explicit Switch(const QString& name, QWidget* parent = nullptr);

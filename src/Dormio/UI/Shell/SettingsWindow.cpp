@@ -7,7 +7,6 @@
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Kit/ViewSymbols.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
-#include "OstrelKit/Ostrel.h"
 #include "OstrelKit/Windows/UpdateSettingsRows.h"
 
 #include <QBoxLayout>
@@ -34,7 +33,8 @@ protected:
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Store& store, bool single, QWidget* parent) : QWidget(parent) {
+SettingsWindow::SettingsWindow(Store& store, bool single, Updater& updater, QWidget* parent)
+    : QWidget(parent) {
     setWindowTitle(QStringLiteral("Dormio Settings"));
     // "Show Welcome Again" closes the key window whose name holds "Settings".
     setObjectName(QStringLiteral("Settings"));
@@ -53,7 +53,7 @@ SettingsWindow::SettingsWindow(Store& store, bool single, QWidget* parent) : QWi
     tabs_->setDocumentMode(true);
     ControlLook::adopt(tabs_->tabBar());
     tabs_->addTab(formContent(store), QStringLiteral("General"));
-    tabs_->addTab(updatesContent(), QStringLiteral("Updates"));
+    tabs_->addTab(updatesContent(updater), QStringLiteral("Updates"));
     layout->addWidget(tabs_);
     showTabIcons();
     connect(ThemeEvents::instance(), &ThemeEvents::appearanceChanged, this, &SettingsWindow::showTabIcons);
@@ -92,12 +92,12 @@ QScrollArea* SettingsWindow::formContent(Store& store) {
 }
 
 // The kit's update rows, as the one section of this tab.
-QWidget* SettingsWindow::updatesContent() {
+QWidget* SettingsWindow::updatesContent(Updater& updater) {
     auto* page = new Paper;
     auto* inset = new QVBoxLayout(page);
     const int padding = int(Theme::Space::l);
     inset->setContentsMargins(padding, padding, padding, padding);
-    auto* rows = new UpdateSettingsRows(Ostrel::updater());
+    auto* rows = new UpdateSettingsRows(updater);
     // The app's own switch, as a grouped form's setting shows, and its button.
     ControlLook::adoptAsSwitch(rows->automatic());
     ControlLook::adopt(rows->checkNow());

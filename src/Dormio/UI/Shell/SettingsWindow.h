@@ -3,6 +3,8 @@
 // The settings window's content at a fixed size: the settings form without its page header, either alone
 // in a scroll view or as the "General" tab beside the kit's update rows.
 
+#include "OstrelKit/Ostrel.h"
+
 #include <QWidget>
 
 class QScrollArea;
@@ -18,8 +20,9 @@ class SettingsWindow : public QWidget {
 public:
     static constexpr QSize fixedSize{560, 640};
 
-    // `single` gives the form alone; otherwise the form and the update rows are two tabs.
-    SettingsWindow(Store& store, bool single = false, QWidget* parent = nullptr);
+    // `single` gives the form alone; otherwise the form and the rows of `updater` are two tabs.
+    SettingsWindow(Store& store, bool single = false, Updater& updater = Ostrel::updater(),
+                   QWidget* parent = nullptr);
 
     SettingsForm* form() const { return form_; }
     QScrollArea* scroll() const { return scroll_; }
@@ -31,7 +34,7 @@ protected:
 
 private:
     QScrollArea* formContent(Store& store);
-    static QWidget* updatesContent();
+    static QWidget* updatesContent(Updater& updater);
     void showTabIcons();
 
     SettingsForm* form_ = nullptr;
