@@ -5,6 +5,7 @@
 // colour probes and contrast, the pixels a shown widget shows, and the gallery of PNGs a person can look at.
 
 #include "Dormio/UI/Kit/AnimationClock.h"
+#include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Kit/Theme.h"
 
 #include <QApplication>
@@ -174,6 +175,20 @@ inline int inked(const QImage& image, const QColor& paper, std::optional<QRect> 
 inline bool near(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// The first width, from that of `phrase` to the whole text's, at which the wrapping `label` splits `phrase`
+// across two lines; none when it stands whole on one line at every width.
+inline std::optional<int> widthSplitting(Label& label, const QString& phrase) {
+    const int widest = int(std::ceil(label.textFont().width(label.text())));
+    for (int width = int(std::ceil(label.textFont().width(phrase))); width <= widest; ++width) {
+        label.resize(width, label.heightForWidth(width));
+        const QStringList lines = label.shownLines();
+        if (std::none_of(lines.begin(), lines.end(),
+                         [&](const QString& line) { return line.contains(phrase); }))
+            return width;
+    }
+    return std::nullopt;
 }
 
 // Writes a PNG under the build folder's gallery/ for a person to open and look at.

@@ -58,6 +58,17 @@ TEST_F(MenuCommandsTest, MenusHoldTheCommandsInOrderWithTheirShortcuts) {
     }
 }
 
+// The Window menu's window is the menu bar's until a desktop says whether its panel has a tray: on a Linux
+// desktop it is the tray's window, tray or none.
+TEST_F(MenuCommandsTest, TheWindowMenuNamesTheTraysWindowOnADesktop) {
+    Store& store = storeWithNights();
+    EXPECT_EQ(titles("Window"), QStringList{"Menu Bar Window"});
+    for (const bool tray : {false, true}) {
+        store.platform().tray->setAvailable(tray);
+        EXPECT_EQ(titles("Window"), QStringList{"Tray Window"}) << (tray ? "a tray" : "no tray");
+    }
+}
+
 TEST_F(MenuCommandsTest, GoMenuChoosesPages) {
     Store& store = storeWithNights();
     commands->history->trigger();

@@ -10,6 +10,7 @@
 #include "Dormio/UI/Pages/EnergyLedger.h"
 #include "Dormio/UI/Pages/HourText.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
+#include "Dormio/UI/Pages/SourceTexts.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
 #include "DormioKit/EnergyJson.h"
 #include "FakePlatform.h"
@@ -254,15 +255,15 @@ TEST_F(SettingsFormTest, TheMoonsCardFollowsTheDesktopsTray) {
         {std::nullopt, "Menu bar", "Show last night’s trace in the menu bar", true,
          "The moon changes when an app is keeping your Mac awake."},
         {false, "Tray", "Show last night’s trace in the panel’s tray", false,
-         "Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu Bar Window opens "
-         "last "
-         "night’s trace instead."},
+         "Your desktop’s panel has no tray, so the moon can’t show there. "
+         "Window\u00A0›\u00A0Tray\u00A0Window opens last night’s "
+         "trace instead."},
         {true, "Tray", "Show last night’s trace in the panel’s tray", true,
          "The moon changes when an app is keeping your Mac awake."},
         {false, "Tray", "Show last night’s trace in the panel’s tray", false,
-         "Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu Bar Window opens "
-         "last "
-         "night’s trace instead."},
+         "Your desktop’s panel has no tray, so the moon can’t show there. "
+         "Window\u00A0›\u00A0Tray\u00A0Window opens last night’s "
+         "trace instead."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tray ? (*c.tray ? "a tray" : "no tray") : "not asked");
@@ -273,6 +274,11 @@ TEST_F(SettingsFormTest, TheMoonsCardFollowsTheDesktopsTray) {
         EXPECT_FALSE(form.showMenuBar()->isChecked());
         EXPECT_EQ(form.moonNote()->text(), c.note);
         EXPECT_TRUE(form.moonNote()->isVisible());
+        if (c.tray == false) {
+            const QString path = SourceTexts::windowMenuPath(store.dataSources());
+            EXPECT_EQ(test::widthSplitting(*form.moonNote(), path), std::nullopt)
+                << "the menu path on one line";
+        }
     }
     EXPECT_FALSE(QSettings().value("showMenuBar").toBool());
 }

@@ -169,7 +169,8 @@ TEST_F(SourceTextsTest, EachSourceIsNamedOnItsOwnAndTheSampleDataOnlyWhileShown)
 
 // The moon's place as the desktop answers: the menu bar's words until a desktop was asked and while the
 // sample data is shown; the panel's tray where there is one; where there is none, the note and the tour say
-// so and send the user to the Window menu's window. A change of answer is announced.
+// so and send the user to the Window menu's window, by a path that never breaks across lines. A change of
+// answer is announced.
 TEST_F(SourceTextsTest, TheMoonsPlaceIsWhereTheDesktopShowsIt) {
     struct MoonText {
         const char* what;
@@ -184,9 +185,9 @@ TEST_F(SourceTextsTest, TheMoonsPlaceIsWhereTheDesktopShowsIt) {
          "Show last night’s trace in the panel’s tray", "Show last night’s trace in the panel’s tray"},
         {"note", SourceTexts::moonNote, "The moon changes when an app is keeping your Mac awake.",
          "The moon changes when an app is keeping your Mac awake.",
-         "Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu Bar Window opens "
-         "last "
-         "night’s trace instead."},
+         "Your desktop’s panel has no tray, so the moon can’t show there. "
+         "Window\u00A0›\u00A0Tray\u00A0Window opens last night’s "
+         "trace instead."},
         {"tour", SourceTexts::welcomeMoon,
          "Right Now lists every app holding your Mac awake, with a quiet Quit button. The moon in the menu "
          "bar "
@@ -195,8 +196,11 @@ TEST_F(SourceTextsTest, TheMoonsPlaceIsWhereTheDesktopShowsIt) {
          "panel’s "
          "tray changes when one is.",
          "Right Now lists every app holding your Mac awake, with a quiet Quit button. Your desktop’s panel "
-         "has "
-         "no tray for the moon: Window › Menu Bar Window shows when one is."},
+         "has no tray for the moon: Window\u00A0›\u00A0Tray\u00A0Window shows instead whether an app is "
+         "holding your Mac awake."},
+        {"window", SourceTexts::moonWindow, "Menu Bar Window", "Tray Window", "Tray Window"},
+        {"path", SourceTexts::windowMenuPath, "Window\u00A0›\u00A0Menu\u00A0Bar\u00A0Window",
+         "Window\u00A0›\u00A0Tray\u00A0Window", "Window\u00A0›\u00A0Tray\u00A0Window"},
     };
     Store& s = linuxStore();
     QSignalSpy changed(&s, &Store::dataSourcesChanged);

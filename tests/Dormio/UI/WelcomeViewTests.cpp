@@ -4,6 +4,7 @@
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/Switch.h"
 #include "Dormio/UI/Kit/Text.h"
+#include "Dormio/UI/Pages/SourceTexts.h"
 #include "Dormio/UI/Shell/TourParts.h"
 #include "Dormio/UI/Shell/WelcomePage.h"
 #include "Dormio/UI/Shell/WelcomeView.h"
@@ -99,9 +100,9 @@ TEST_F(WelcomeViewTest, TheThirdStepSaysWhereTheMoonIs) {
     const Case cases[] = {
         {std::nullopt, lists + "The moon in the menu bar changes when one is."},
         {true, lists + "The moon in the panel’s tray changes when one is."},
-        {false, lists +
-                    "Your desktop’s panel has no tray for the moon: Window › Menu Bar Window shows when one "
-                    "is."},
+        {false, lists + "Your desktop’s panel has no tray for the moon: Window\u00A0›\u00A0Tray\u00A0Window "
+                        "shows instead whether an "
+                        "app is holding your Mac awake."},
     };
     auto tour = makeTour();
     tour->go(1);
@@ -114,6 +115,9 @@ TEST_F(WelcomeViewTest, TheThirdStepSaysWhereTheMoonIs) {
         tour->go(-1);
         EXPECT_EQ(shownPage(*tour)->message()->text(), c.message);
     }
+    Label* message = shownPage(*tour)->message();
+    EXPECT_EQ(test::widthSplitting(*message, SourceTexts::windowMenuPath(store->dataSources())), std::nullopt)
+        << "the menu path on one line";
     // The other steps keep their own words.
     tour->go(-1);
     store->platform().tray->setAvailable(true);

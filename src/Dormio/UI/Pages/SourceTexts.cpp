@@ -102,10 +102,14 @@ QString moonToggle(const DataSources& sources) {
                         : QStringLiteral("Show last night’s trace in the menu bar");
 }
 
+QString moonWindow(const DataSources& sources) {
+    return sources.tray ? QStringLiteral("Tray Window") : QStringLiteral("Menu Bar Window");
+}
+
 QString moonNote(const DataSources& sources) {
     if (sources.tray == false)
-        return QStringLiteral("Your desktop’s panel has no tray, so the moon can’t show there. Window › Menu "
-                              "Bar Window opens last night’s trace instead.");
+        return QStringLiteral("Your desktop’s panel has no tray, so the moon can’t show there. ") +
+               windowMenuPath(sources) + QStringLiteral(" opens last night’s trace instead.");
     return QStringLiteral("The moon changes when an app is keeping your Mac awake.");
 }
 
@@ -114,8 +118,15 @@ QString welcomeMoon(const DataSources& sources) {
         QStringLiteral("Right Now lists every app holding your Mac awake, with a quiet Quit button. ");
     if (!sources.tray) return lists + QStringLiteral("The moon in the menu bar changes when one is.");
     if (*sources.tray) return lists + QStringLiteral("The moon in the panel’s tray changes when one is.");
-    return lists + QStringLiteral("Your desktop’s panel has no tray for the moon: Window › Menu Bar Window "
-                                  "shows when one is.");
+    return lists + QStringLiteral("Your desktop’s panel has no tray for the moon: ") +
+           windowMenuPath(sources) +
+           QStringLiteral(" shows instead whether an app is holding your Mac awake.");
+}
+
+// A menu path is read as one name: its spaces never break a line.
+QString windowMenuPath(const DataSources& sources) {
+    QString path = QStringLiteral("Window › ") + moonWindow(sources);
+    return path.replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
 } // namespace dormio::SourceTexts

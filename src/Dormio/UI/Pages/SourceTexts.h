@@ -43,5 +43,9 @@ QString moonCardTitle(const DataSources& sources);
 QString moonToggle(const DataSources& sources);
 QString moonNote(const DataSources& sources);
 QString welcomeMoon(const DataSources& sources);
+// The Window menu's command that opens the moon's window, "Menu Bar Window", and the path to it,
+// "Window › Menu Bar Window", joined by no-break spaces.
+QString moonWindow(const DataSources& sources);
+QString windowMenuPath(const DataSources& sources);
 
 } // namespace dormio::SourceTexts

@@ -1,6 +1,7 @@
 #include "Dormio/UI/Shell/MenuCommands.h"
 
 #include "Dormio/Core/Store.h"
+#include "Dormio/UI/Pages/SourceTexts.h"
 #include "OstrelKit/Ostrel.h"
 
 #include <QAction>
@@ -60,7 +61,11 @@ DormioCommands::DormioCommands(Store& store, QMainWindow* window) : QObject(wind
 
     QMenu* windows = bar->addMenu("&Window");
     windowMenu = windows->menuAction();
-    menuBarWindow = add(windows, "Menu Bar Window", {}, [this] { emit menuBarWindowRequested(); });
+    menuBarWindow = add(windows, {}, {}, [this] { emit menuBarWindowRequested(); });
+    // Named for the place the moon has on this desktop, which the desktop may tell later.
+    const auto nameWindow = [this] { menuBarWindow->setText(SourceTexts::moonWindow(store_.dataSources())); };
+    connect(&store_, &Store::dataSourcesChanged, this, nameWindow);
+    nameWindow();
 
     QMenu* help = bar->addMenu("&Help");
     welcome = add(help, "Welcome to Dormio", {}, [this] { store_.setShowWelcome(true); });
