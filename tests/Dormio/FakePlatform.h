@@ -122,6 +122,9 @@ public:
 // A power log that answers with the text and outcome the test set, and counts the moments it was read at.
 class FakePowerLog final : public PowerLogSource {
 public:
+    bool journal = false; // whether it stands for the system journal's log
+    bool fromJournal() const override { return journal; }
+
     void answer(std::string text,
                 PowerLogParser::RunOutcome outcome = PowerLogParser::RunOutcome::completed) {
         const std::lock_guard lock(mutex_);
@@ -149,6 +152,9 @@ private:
 // An assertion listing that answers the holders the test set.
 class FakeAssertions final : public AssertionSource {
 public:
+    bool inhibitors = false; // whether it stands for logind's inhibitor locks
+    bool fromInhibitors() const override { return inhibitors; }
+
     void answer(std::vector<LiveAssertion> held) {
         const std::lock_guard lock(mutex_);
         held_ = std::move(held);

@@ -152,6 +152,21 @@ TEST_F(KeptAwakeLedgerTest, EachRowNamesTheHolderItsReasonAndTheTimeItHeld) {
     EXPECT_EQ(ledgerHeader(ledger)->titles(), (QStringList{"Process", "Reason", "Held for", ""}));
 }
 
+// A night read from the system journal names the system, not macOS, as the owner of its own holds.
+TEST_F(KeptAwakeLedgerTest, ASystemHolderOfTheJournalsNightIsTheSystems) {
+    auto log = std::make_shared<FakePowerLog>();
+    log->journal = true;
+    fake.log = log;
+    Store& s = makeStore(fake.platform());
+    KeptAwakeLedger ledger(s, nightKeptBy(threeHolders()));
+    ledger.show();
+    const auto rows = ledgerRows(ledger);
+    ASSERT_EQ(rows.size(), 3u);
+    const Label* word = labelSaying(*rows[2], "system");
+    ASSERT_NE(word, nullptr) << rowTexts(rows[2]).join(" | ").toStdString();
+    EXPECT_EQ(word->toolTip(), QStringLiteral("Part of the system \u2014 it lets go on its own"));
+}
+
 TEST_F(KeptAwakeLedgerTest, ShowsOnlyTheFirstEightHolders) {
     std::vector<KeptAwake> many;
     for (int i = 0; i < 11; ++i)

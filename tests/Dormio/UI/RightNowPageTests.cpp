@@ -243,24 +243,42 @@ TEST_F(RightNowTest, ReasonLinesAndTheirColours) {
     }
 }
 
-TEST_F(RightNowTest, OnlyUserAppsOfferQuitOthersSayMacOS) {
-    Store& s = storeWith({row(901, "Music", systemSleep), row(66, "caffeinate", systemSleep, "", false),
-                          row(120, "powerd", systemSleep, "Prevent sleep", false),
-                          row(488, "coreaudiod", displaySleep, "context", false),
-                          row(310, "backupd", "BackgroundTask", "Backup", false)});
-    const RightNowPage page(s);
-    const Button* quit = quitButton(page, "Music");
-    ASSERT_TRUE(quit);
-    EXPECT_EQ(quit->text(), QStringLiteral("Quit\u2026"));
-    EXPECT_EQ(quit->toolTip(), QStringLiteral("Ask Music to quit so your Mac can sleep"));
-    for (const char* system : {"caffeinate", "powerd", "coreaudiod", "backupd"})
-        EXPECT_FALSE(quitButton(page, system)) << system;
-    for (const LiveLedger* ledger : {page.holders(), page.screenKeepers(), page.housekeeping()}) {
-        const Label* word = labelSaying(*ledger, "macOS");
-        ASSERT_TRUE(word) << ledger->header()->title().toStdString();
-        EXPECT_EQ(word->toolTip(), QStringLiteral("Part of macOS \u2014 it lets go on its own"));
+// Where the holders are logind's inhibitor locks, the owner of the system's own holds is the system; where
+// pmset lists them, or the sample data is shown, it is macOS.
+TEST_F(RightNowTest, OnlyUserAppsOfferQuitOthersNameTheSystem) {
+    struct Case {
+        bool inhibitors;
+        const char* word;
+        const char* tip;
+    };
+    for (const Case& c : {Case{false, "macOS", "Part of macOS \u2014 it lets go on its own"},
+                          Case{true, "system", "Part of the system \u2014 it lets go on its own"}}) {
+        SCOPED_TRACE(c.word);
+        auto listing = std::make_shared<FakeAssertions>();
+        listing->inhibitors = c.inhibitors;
+        fake.assertions = listing;
+        Store& s = storeWith({row(901, "Music", systemSleep), row(66, "caffeinate", systemSleep, "", false),
+                              row(120, "powerd", systemSleep, "Prevent sleep", false),
+                              row(488, "coreaudiod", displaySleep, "context", false),
+                              row(310, "backupd", "BackgroundTask", "Backup", false)});
+        const RightNowPage page(s);
+        const Button* quit = quitButton(page, "Music");
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(quit->text(), QStringLiteral("Quit\u2026"));
+        EXPECT_EQ(quit->toolTip(), QStringLiteral("Ask Music to quit so your Mac can sleep"));
+        for (const char* system : {"caffeinate", "powerd", "coreaudiod", "backupd"})
+            EXPECT_FALSE(quitButton(page, system)) << system;
+        for (const LiveLedger* ledger : {page.holders(), page.screenKeepers(), page.housekeeping()}) {
+            const Label* word = labelSaying(*ledger, c.word);
+            ASSERT_TRUE(word) << ledger->header()->title().toStdString();
+            EXPECT_EQ(word->toolTip(), QString::fromUtf8(c.tip));
+        }
+        EXPECT_EQ(page.findChildren<Button*>().size(), 1u);
+        // The sample data keeps the page's own words, and the rows shown take them at once.
+        s.dormioDemo().setDemo(true);
+        EXPECT_TRUE(labelSaying(*page.housekeeping(), "macOS"));
+        EXPECT_FALSE(labelSaying(*page.housekeeping(), "system"));
     }
-    EXPECT_EQ(page.findChildren<Button*>().size(), 1u);
 }
 
 // A real program started from an installed entry with an icon of its own, on the machine's own process

@@ -233,7 +233,10 @@ Label* word(const QString& text, const QString& tooltip) {
     return word;
 }
 
-Label* partOfMacOS() {
+Label* partOfSystem(bool onLinux) {
+    if (onLinux)
+        return word(QStringLiteral("system"),
+                    QStringLiteral("Part of the system \u2014 it lets go on its own"));
     return word(QStringLiteral("macOS"), QStringLiteral("Part of macOS \u2014 it lets go on its own"));
 }
 

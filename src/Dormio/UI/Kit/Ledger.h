@@ -114,8 +114,9 @@ QWidget* holder(const std::optional<std::string>& path, const std::string& proce
 QWidget* twoLines(QWidget* first, QWidget* second);
 // The action column's small word where there is no button, with the tooltip that says why.
 Label* word(const QString& text, const QString& tooltip);
-// The word for a holder that is part of the system, which lets go of its own holds.
-Label* partOfMacOS();
+// The word for a holder that is part of the system, which lets go of its own holds: "macOS", or where the
+// holders are read from Linux, "system".
+Label* partOfSystem(bool onLinux);
 } // namespace LedgerCells
 
 } // namespace dormio

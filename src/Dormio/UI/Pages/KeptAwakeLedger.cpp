@@ -56,7 +56,8 @@ QWidget* heldCell(const KeptAwakeRow& row) {
 // The action column of one row: "Quit…" while the app can be asked, otherwise why it cannot.
 class QuitCell : public QWidget {
 public:
-    QuitCell(const KeptAwakeRow& row, std::function<void()> press) : row_(row), press_(std::move(press)) {
+    QuitCell(const KeptAwakeRow& row, bool onLinux, std::function<void()> press)
+        : row_(row), onLinux_(onLinux), press_(std::move(press)) {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
     }
@@ -78,12 +79,13 @@ private:
     }
 
     QWidget* word() const {
-        if (!pathIsApp(row_)) return LedgerCells::partOfMacOS();
+        if (!pathIsApp(row_)) return LedgerCells::partOfSystem(onLinux_);
         return LedgerCells::word(QStringLiteral("not running"),
                                  QStringLiteral("This app isn\u2019t running now"));
     }
 
     KeptAwakeRow row_;
+    bool onLinux_;
     std::function<void()> press_;
     QWidget* shown_ = nullptr;
     bool offersQuit_ = false;
@@ -129,8 +131,10 @@ QWidget* KeptAwakeLedger::table() {
     stack->setSpacing(0);
     stack->addWidget(new LedgerHeader(
         {QStringLiteral("Process"), QStringLiteral("Reason"), QStringLiteral("Held for"), QString()}));
+    // The night's holders are read from the journal's records on Linux.
+    const bool onLinux = store_.dataSources().journal;
     for (const KeptAwakeRow& row : rows_) {
-        auto* action = new QuitCell(row, [this, row] { askToQuit(row); });
+        auto* action = new QuitCell(row, onLinux, [this, row] { askToQuit(row); });
         actions_.push_back(action);
         auto* line = new LedgerRow(processCell(row), reasonCell(row), heldCell(row), action);
         line->setToolTip(text(row.entry.type) + QStringLiteral(": ") + quoted(row.entry.detail));

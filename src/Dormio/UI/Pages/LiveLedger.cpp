@@ -64,10 +64,10 @@ QWidget* reasonCell(const LiveAssertion& assertion) {
     return LedgerCells::twoLines(type, detail);
 }
 
-// Quit for a user app; for anything else the word "macOS", since the system lets go of its own holds.
-QWidget* actionCell(const LiveRow& row, std::function<void()> quit) {
+// Quit for a user app; for anything else the system's name, since the system lets go of its own holds.
+QWidget* actionCell(const LiveRow& row, bool onLinux, std::function<void()> quit) {
     const QString name = qs(row.identity.name);
-    if (!row.identity.isUserApp) return LedgerCells::partOfMacOS();
+    if (!row.identity.isUserApp) return LedgerCells::partOfSystem(onLinux);
     auto* button = new Button(QuietButtonStyle{Theme::ink, false}, QStringLiteral("Quit\u2026"));
     button->setToolTip(QStringLiteral("Ask ") + name + QStringLiteral(" to quit so your Mac can sleep"));
     button->setObjectName(QStringLiteral("quit-") + name);
@@ -81,8 +81,9 @@ QWidget* actionCell(const LiveRow& row, std::function<void()> quit) {
 // A row that keeps its widgets while its holder stays the same: a new reading changes only the time held.
 class LiveLedger::RowView : public LedgerRow {
 public:
-    RowView(const LiveRow& row, const Quit& onQuit)
-        : RowView(row, onQuit, new Label(held(row.assertion), Theme::Typo::figureCompact(), Theme::ink)) {}
+    RowView(const LiveRow& row, bool onLinux, const Quit& onQuit)
+        : RowView(row, onLinux, onQuit,
+                  new Label(held(row.assertion), Theme::Typo::figureCompact(), Theme::ink)) {}
 
     // Whether the row can show `next` (of the same key) by a new time alone.
     bool shows(const LiveRow& next) const {
@@ -95,9 +96,9 @@ public:
     }
 
 private:
-    RowView(const LiveRow& row, const Quit& onQuit, Label* heldLabel)
+    RowView(const LiveRow& row, bool onLinux, const Quit& onQuit, Label* heldLabel)
         : LedgerRow(processCell(row), reasonCell(row.assertion), heldLabel,
-                    actionCell(row, [this, onQuit] { onQuit(row_); })),
+                    actionCell(row, onLinux, [this, onQuit] { onQuit(row_); })),
           row_(row), held_(heldLabel) {}
 
     LiveRow row_;
@@ -165,6 +166,16 @@ QWidget* LiveLedger::table() {
     return table_;
 }
 
+void LiveLedger::setOnLinux(bool onLinux) {
+    if (onLinux == onLinux_) return;
+    onLinux_ = onLinux;
+    // The rows shown are made again, naming the system anew.
+    for (const auto& [key, view] : shown_)
+        delete view;
+    shown_.clear();
+    setRows(rows_);
+}
+
 void LiveLedger::setRows(const std::vector<LiveRow>& rows, const Motion::Curve& curve) {
     if (rows.size() != rows_.size()) header()->setNote(note(rows.size()));
     rows_ = rows;
@@ -183,7 +194,7 @@ void LiveLedger::setRows(const std::vector<LiveRow>& rows, const Motion::Curve& 
             view->update(rows[i]);
         } else {
             delete view; // the same assertion now stands for another holder: a row of its own
-            view = new RowView(rows[i], onQuit_);
+            view = new RowView(rows[i], onLinux_, onQuit_);
             if (found == before.end()) view->appear(curve);
         }
         if (found != before.end()) before.erase(found);

@@ -23,6 +23,8 @@ public:
 
     LiveLedger(const QString& title, const QString& empty, Quit onQuit, QWidget* parent = nullptr);
 
+    // Whether the holders are read from Linux, which names the owner of the system's own holds.
+    void setOnLinux(bool onLinux);
     // Shows `rows` in their order; rows that come and go move along `curve`.
     void setRows(const std::vector<LiveRow>& rows, const Motion::Curve& curve = {});
     const std::vector<LiveRow>& rows() const { return rows_; }
@@ -46,6 +48,7 @@ private:
 
     QString empty_;
     Quit onQuit_;
+    bool onLinux_ = false;
     std::vector<LiveRow> rows_;
     std::vector<std::pair<std::string, RowView*>> shown_; // in the rows' order
     QWidget* table_ = nullptr;

@@ -48,8 +48,7 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
                                     QStringLiteral("Nothing is holding the display on."), ask);
     housekeeping_ = new LiveLedger(QStringLiteral("macOS housekeeping"), QString(), ask);
 
-    auto* footnote =
-        new Label(SourceTexts::liveFootnote(store_.dataSources()), Theme::Typo::note(), Theme::ink3);
+    auto* footnote = new Label(QString(), Theme::Typo::note(), Theme::ink3);
     footnote->setWrapping(QWIDGETSIZE_MAX);
 
     for (QWidget* block : {static_cast<QWidget*>(header_), static_cast<QWidget*>(stateLine_),
@@ -57,13 +56,19 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
                            static_cast<QWidget*>(housekeeping_), static_cast<QWidget*>(footnote)})
         addBlock(block);
 
+    const auto showSources = [this, footnote] {
+        const DataSources sources = store_.dataSources();
+        footnote->setText(SourceTexts::liveFootnote(sources));
+        for (LiveLedger* ledger : {holders_, screenKeepers_, housekeeping_})
+            ledger->setOnLinux(sources.logind);
+    };
+    showSources();
     follow({});
     connect(&store_, &Store::liveChanged, this, [this] { follow(Motion::standardOrReduced()); });
     connect(&store_, &Store::lastLiveReadChanged, this, [this] { header_->setKicker(kicker(store_)); });
     connect(&store_.dormioDemo(), &DormioDemo::demoChanged, this,
             [this] { header_->setKicker(kicker(store_)); });
-    connect(&store_, &Store::dataSourcesChanged, footnote,
-            [this, footnote] { footnote->setText(SourceTexts::liveFootnote(store_.dataSources())); });
+    connect(&store_, &Store::dataSourcesChanged, this, showSources);
 }
 
 void RightNowPage::showEvent(QShowEvent* event) {
