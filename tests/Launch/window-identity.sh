@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a real X screen the installed Dormio's windows belong to its desktop entry, so that a dock, a task switcher
-# and the notification area show the moon: each window carries the application icon (_NET_WM_ICON) at the
-# sizes a window manager asks for, and its WM_CLASS is the one the entry's StartupWMClass names.
+# and the notification area show the moon and the app's name: each window carries the application icon
+# (_NET_WM_ICON) at the sizes a window manager asks for, its WM_CLASS is the one the entry's StartupWMClass
+# names, and its title ends with the app's name, after what the window shows ("Last Night — Dormio").
 set -euo pipefail
 cmake=$1
 build=$2
@@ -35,12 +36,21 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ ${#windows[@]} -gt 0 ] || fail "Dormio showed no window on $display: $(cat "$work/app.out")"
+shown=()
 for window in "${windows[@]}"; do
   name=$(xprop -display "$display" -id "$window" WM_NAME)
   xprop -display "$display" -id "$window" WM_CLASS | grep -qF "= \"dormio\", \"$wm_class\"" ||
     fail "$name: $(xprop -display "$display" -id "$window" WM_CLASS), not the entry's $wm_class"
   sizes=$(xprop -display "$display" -len 4000000 -id "$window" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*):.*/\1/p' | tr '\n' ' ')
   [ "$sizes" = "16 22 24 32 48 64 128 256 " ] || fail "$name: its icon comes at the sizes ${sizes:-none}"
+  title=$(xprop -display "$display" -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  case "$title" in
+  *" — Dormio") shown+=("$title") ;;
+  *Dormio) ;; # "Welcome to Dormio" names it already
+  *) fail "the window titled \"$title\" does not name the app" ;;
+  esac
 done
+[ ${#shown[@]} -gt 0 ] || fail "no window names what it shows before the app's name"
+
 kill -TERM "$app"
 wait_for "$app" 10 || fail "Dormio did not end on SIGTERM (status $?)"

@@ -49,6 +49,9 @@ QIcon applicationIcon(const QStringList& searchPaths) {
 
 void install() {
     QGuiApplication::setDesktopFileName(entryName());
+    // The desktop's window titles name the app after what the window shows, "Battery — Dormio": the
+    // platform adds the name to every title that does not end with it already.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Dormio"));
     QStringList searchPaths = QIcon::themeSearchPaths();
     searchPaths.prepend(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/icons")));

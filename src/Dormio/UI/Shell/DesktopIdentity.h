@@ -1,8 +1,9 @@
 #pragma once
 
 // What ties Dormio's windows to its desktop entry, so that a dock, a task switcher and the notification area
-// show the moon and not a generic window: the entry's name, declared to the desktop, and the application
-// icon, which every window carries and the kit's windows draw (qApp->windowIcon()).
+// show the moon and Dormio's name and not a generic window: the entry's name, declared to the desktop, the
+// name every window title ends with, and the application icon, which every window carries and the kit's
+// windows draw (qApp->windowIcon()).
 
 #include <QIcon>
 #include <QString>
@@ -17,8 +18,9 @@ QString entryName();
 // else the app's own pictures. At the sizes a window manager asks for, no larger than 256 px.
 QIcon applicationIcon(const QStringList& searchPaths);
 
-// Declares the desktop entry and sets the application icon, searched where the icon theme looks and in the
-// install's own share/icons. After the application object is made, before any window.
+// Declares the desktop entry and the name the window titles end with, and sets the application icon,
+// searched where the icon theme looks and in the install's own share/icons. After the application object
+// is made, before any window.
 void install();
 
 } // namespace dormio::DesktopIdentity

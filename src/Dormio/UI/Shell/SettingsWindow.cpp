@@ -35,7 +35,8 @@ protected:
 
 SettingsWindow::SettingsWindow(Store& store, bool single, Updater& updater, QWidget* parent)
     : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Dormio Settings"));
+    // The platform adds the app's name, as to every window's title: "Settings — Dormio".
+    setWindowTitle(QStringLiteral("Settings"));
     // "Show Welcome Again" closes the key window whose name holds "Settings".
     setObjectName(QStringLiteral("Settings"));
     setFixedSize(fixedSize);
