@@ -22,5 +22,8 @@ inline const Setting<int> sampleMinutes{"sampleMinutes", 5, {2, 5, 10}, {{1, 60}
 inline const Setting<bool> trackEnergy{"trackEnergy", true};
 inline const Setting<bool> showMenuBar{"showMenuBar", true};
 inline const Setting<bool> welcomeDone{"welcomeDone", false};
+// Set once the user was told, at a close of the main window on a desktop without a tray, that Dormio keeps
+// running.
+inline const Setting<bool> keepsRunningNoticeShown{"keepsRunningNoticeShown", false};
 
 } // namespace dormio::Settings

@@ -126,6 +126,8 @@ public:
     void setShowMenuBar(bool show);
     bool welcomeDone() const;
     void setWelcomeDone(bool done);
+    bool keepsRunningNoticeShown() const;
+    void setKeepsRunningNoticeShown(bool shown);
 
     EnergyRecorder& energy() const { return *energy_; }
 

@@ -22,6 +22,9 @@ bool Store::showMenuBar() const {
 bool Store::welcomeDone() const {
     return Settings::welcomeDone.read(settings_);
 }
+bool Store::keepsRunningNoticeShown() const {
+    return Settings::keepsRunningNoticeShown.read(settings_);
+}
 
 void Store::setNightStartHour(int hour) {
     Settings::nightStartHour.write(settings_, hour);
@@ -53,6 +56,9 @@ void Store::setShowMenuBar(bool show) {
 void Store::setWelcomeDone(bool done) {
     Settings::welcomeDone.write(settings_, done);
     emit welcomeDoneChanged();
+}
+void Store::setKeepsRunningNoticeShown(bool shown) {
+    Settings::keepsRunningNoticeShown.write(settings_, shown);
 }
 
 } // namespace dormio

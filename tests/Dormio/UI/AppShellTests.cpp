@@ -113,6 +113,7 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include "Dormio/UI/Kit/Text.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
 #include "Dormio/UI/Shell/DormioApp.h"
+#include "Dormio/UI/Shell/KeepsRunningNotice.h"
 #include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/MenuBarView.h"
 #include "Dormio/UI/Shell/MenuCommands.h"
@@ -134,9 +135,11 @@ TEST(ApplicationIdentity, SettingsAreTheApplicationsAndStayOutOfTheRealHome) {
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -462,6 +465,67 @@ TEST_F(AppShellTest, TheMoonAndTheSettingsFollowATrayThatComesAndGoes) {
         EXPECT_EQ(windowMenu->isVisible(), !there);
         EXPECT_EQ(form->showMenuBar()->isEnabled(), there);
         EXPECT_EQ(form->moonNote()->text() == noTray, !there);
+    }
+}
+
+// Without a tray nothing shows that Dormio still runs once its window is closed: the first close says so,
+// and how to open the window again, and the settings keep that it was said. With a tray the moon says it.
+TEST_F(AppShellTest, WithoutATrayTheFirstCloseSaysThatDormioKeepsRunning) {
+    struct Case {
+        const char* what;
+        bool tray, saidBefore;
+        bool says;
+    };
+    for (const Case& c :
+         {Case{"no tray", false, false, true}, Case{"no tray, said before", false, true, false},
+          Case{"a tray", true, false, false}}) {
+        SCOPED_TRACE(c.what);
+        QSettings().clear();
+        auto app = makeApp();
+        if (c.saidBefore) store->setKeepsRunningNoticeShown(true);
+        store->platform().tray->setAvailable(c.tray);
+        app->mainWindow()->show();
+        app->mainWindow()->close();
+        QMessageBox* box = app->keepsRunningNotice()->box();
+        EXPECT_EQ(box != nullptr, c.says);
+        EXPECT_EQ(QSettings().value("keepsRunningNoticeShown").toBool(), c.says || c.saidBefore);
+        if (box) {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->windowTitle(), "Dormio");
+            EXPECT_EQ(box->windowModality(), Qt::NonModal) << "the settings window stays in reach beside it";
+            EXPECT_EQ(box->text(), "Dormio is still running");
+            EXPECT_EQ(
+                box->informativeText(),
+                "It keeps watching in the background, so that in the morning it can tell you what "
+                "happened overnight. Your desktop’s panel has no tray to show it in: to see this window "
+                "again, open Dormio from your desktop’s applications.");
+            ASSERT_EQ(box->buttons().size(), 1);
+            box->buttons().front()->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(app->keepsRunningNotice()->box(), nullptr);
+        }
+        EXPECT_FALSE(app->mainWindow()->isVisible());
+        app.reset();
+        store.reset();
+    }
+}
+
+// Said once, never again: not at the next close, nor at a close in the next run.
+TEST_F(AppShellTest, ThatDormioKeepsRunningIsSaidOnlyOnce) {
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "run " << run);
+        auto app = makeApp();
+        for (const int close : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "close " << close);
+            app->showMainWindow();
+            app->mainWindow()->close();
+            QMessageBox* box = app->keepsRunningNotice()->box();
+            EXPECT_EQ(box != nullptr, run == 1 && close == 1);
+            if (box) box->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        app.reset();
+        store.reset();
     }
 }
 

@@ -1,9 +1,12 @@
 // The app's message boxes as the user meets them: the question, its message and the buttons set on one
-// edge, with no column kept for an icon, and a title bar that names the app instead of asking again.
+// edge, with no column kept for an icon, and a title bar that names the app instead of asking again: the
+// confirmations and the note that Dormio keeps running without a window.
 #include "Dormio/UI/Kit/Buttons.h"
 #include "Dormio/UI/Kit/QuitConfirmation.h"
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Pages/SettingsForm.h"
+#include "Dormio/UI/Shell/DesktopIdentity.h"
+#include "Dormio/UI/Shell/KeepsRunningNotice.h"
 #include "FakePlatform.h"
 #include "KitTest.h"
 #include "StoreTests.h"
@@ -38,6 +41,11 @@ TEST_F(MessageBoxTest, EveryBoxSetsItsTextsAndButtonsOnOneEdgeAndNamesTheApp) {
     window.show();
     SettingsForm form(store, false);
     form.show();
+    // The note that Dormio keeps running shows once its window is gone, with the app's own picture.
+    DesktopIdentity::install();
+    store.platform().tray->setAvailable(false);
+    QWidget closing;
+    const KeepsRunningNotice notice(store, closing);
     struct Case {
         const char* what;
         const char* name;
@@ -51,6 +59,13 @@ TEST_F(MessageBoxTest, EveryBoxSetsItsTextsAndButtonsOnOneEdgeAndNamesTheApp) {
              form.deleteEnergy()->click();
              return form.confirmation();
          }},
+        {"the note that Dormio keeps running", "keeps-running",
+         [&] {
+             store.setKeepsRunningNoticeShown(false);
+             closing.show();
+             closing.close();
+             return notice.box();
+         }},
     };
     for (const Appearance appearance : {Appearance::light, Appearance::dark})
         for (const Case& c : cases) {
@@ -63,7 +78,7 @@ TEST_F(MessageBoxTest, EveryBoxSetsItsTextsAndButtonsOnOneEdgeAndNamesTheApp) {
             const auto* question = box->findChild<QLabel*>("qt_msgbox_label");
             const auto* message = box->findChild<QLabel*>("qt_msgbox_informativelabel");
             ASSERT_TRUE(question && message);
-            ASSERT_EQ(box->buttons().size(), 2);
+            ASSERT_FALSE(box->buttons().isEmpty());
             int buttonsLeft = box->width();
             int buttonsRight = 0;
             for (const QAbstractButton* button : box->buttons()) {

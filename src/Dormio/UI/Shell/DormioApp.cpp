@@ -3,6 +3,7 @@
 #include "Dormio/Core/Store.h"
 #include "Dormio/UI/Kit/Theme.h"
 #include "Dormio/UI/Shell/AboutBox.h"
+#include "Dormio/UI/Shell/KeepsRunningNotice.h"
 #include "Dormio/UI/Shell/MainWindow.h"
 #include "Dormio/UI/Shell/MenuCommands.h"
 #include "Dormio/UI/Shell/SettingsWindow.h"
@@ -36,6 +37,7 @@ DormioApp::DormioApp(Store& store, QObject* parent)
     connect(&tray, &PanelTray::availableChanged, this, followTray);
     new TrayPresence(tray, this);
     followTray();
+    notice_ = new KeepsRunningNotice(store_, *main_, this);
     connect(main_->commands(), &DormioCommands::menuBarWindowRequested, this,
             &DormioApp::toggleMenuBarWindow);
 }

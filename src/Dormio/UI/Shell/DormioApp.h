@@ -11,6 +11,7 @@
 
 namespace dormio {
 
+class KeepsRunningNotice;
 class MainWindow;
 class Store;
 class TrayIcon;
@@ -25,6 +26,7 @@ public:
     MainWindow* mainWindow() const { return main_; }
     TrayIcon* trayIcon() const { return tray_; }
     SettingsWindow* settingsWindow() const { return settings_; }
+    KeepsRunningNotice* keepsRunningNotice() const { return notice_; }
 
     // Hands the kit its brand colours and shows the main window, as every run mode wants it.
     void launch();
@@ -44,6 +46,7 @@ private:
     Store& store_;
     TrayIcon* tray_;
     MainWindow* main_;
+    KeepsRunningNotice* notice_;
     QPointer<SettingsWindow> settings_;
     QPointer<AboutBox> about_;
 };
