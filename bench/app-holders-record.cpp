@@ -36,19 +36,23 @@ QTemporaryDir& folder() {
     return made;
 }
 
+// The path of a fresh copy of the record of `days` days, for a recorder to begin on.
+QString freshCopy(int days) {
+    const QString path = folder().filePath(QStringLiteral("holders.json"));
+    QFile::remove(path);
+    QFile::copy(recordOf(folder(), days), path);
+    return path;
+}
+
 // Today's reads recorded on top of the record, from a fresh copy of it: the first read folds the file,
 // and the rest are timed.
 void recordADay(benchmark::State& state) {
     const int days = int(state.range(0));
-    const QString record = recordOf(folder(), days);
     const std::vector<Sighting> reads = testing::busyDay(today + 7 * 3600);
     HeldAwakeRecorder::Figures day;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = folder().filePath(QStringLiteral("holders.json"));
-        QFile::remove(path);
-        QFile::copy(record, path);
-        HeldAwakeRecorder recorder(path);
+        HeldAwakeRecorder recorder(freshCopy(days));
         recorder.record(reads.front());
         recorder.flush();
         state.ResumeTiming();
@@ -60,7 +64,7 @@ void recordADay(benchmark::State& state) {
     state.counters["bytes_a_day"] = double(day.bytes);
     state.counters["syncs_a_day"] = double(day.syncs);
     state.counters["folds_a_day"] = double(day.folds);
-    state.counters["record_bytes"] = double(QFile(record).size());
+    state.counters["record_bytes"] = double(QFile(recordOf(folder(), days)).size());
     state.counters["cpu_per_read"] =
         benchmark::Counter(double(reads.size() - 1),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -75,14 +79,10 @@ BENCHMARK(recordADay)
 
 // The day's first read, which folds the file back to its sixty days.
 void foldTheFile(benchmark::State& state) {
-    const QString record = recordOf(folder(), int(state.range(0)));
     const Sighting morning = testing::busyDay(today + 7 * 3600).front();
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = folder().filePath(QStringLiteral("holders.json"));
-        QFile::remove(path);
-        QFile::copy(record, path);
-        HeldAwakeRecorder recorder(path);
+        HeldAwakeRecorder recorder(freshCopy(int(state.range(0))));
         state.ResumeTiming();
         recorder.record(morning);
         recorder.flush();
