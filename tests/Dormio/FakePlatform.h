@@ -176,11 +176,11 @@ private:
     std::vector<Date> readAt_;
 };
 
-// A session whose screen saver has blanked the screen or not, as the test sets it.
-class FakeScreenSaver final : public ScreenSaverSource {
+// A display that is dark or lit, as the test sets it.
+class FakeDisplayPower final : public DisplayPowerSource {
 public:
-    std::atomic<bool> active = false;
-    std::optional<bool> blanked() override { return active.load(); }
+    std::atomic<bool> isDark = false;
+    std::optional<bool> dark() override { return isDark.load(); }
 };
 
 // A machine that logind says is docked or not, as the test sets it.
@@ -199,7 +199,7 @@ struct FakePlatform {
     std::shared_ptr<PowerLogSource> log;
     std::shared_ptr<AssertionSource> assertions;
     // None: the holders each live read sees are not recorded, as with a listing that is no machine's own.
-    std::shared_ptr<ScreenSaverSource> screenSaver;
+    std::shared_ptr<DisplayPowerSource> display;
     std::shared_ptr<DockSource> dock;
 
     Platform platform() const {
@@ -210,7 +210,7 @@ struct FakePlatform {
                 std::make_shared<NoProcesses>(),
                 log ? log : LogSources::powerLog(),
                 assertions ? assertions : LogSources::assertions(),
-                screenSaver,
+                display,
                 dock};
     }
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 // A private D-Bus daemon of the test's own, with the services the app asks about a Linux desktop standing
-// in on it: logind's inhibitor locks and whether it says the machine is docked, GNOME's session manager
-// with its inhibitors and clients, the session's screen saver, and the watcher that StatusNotifier trays
-// register with. The app's readers connect to it as they would to the system and session buses, and make
-// the same calls.
+// in on it: logind's inhibitor locks, whether it says the machine is docked and its signal before and after a
+// sleep, GNOME's session manager with its inhibitors and clients, GNOME's lock screen, Mutter's power of the
+// displays, and the watcher that StatusNotifier trays register with. The app's readers connect to it as they
+// would to the system and session buses, and make the same calls.
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -61,8 +61,10 @@ public:
     struct State {
         std::optional<std::vector<LogindLock>> logind;               // none: logind is not on the bus
         std::optional<std::vector<SessionInhibitor>> sessionManager; // none: no session manager
-        std::optional<bool> screenSaverActive;                       // none: no screen saver
-        std::optional<bool> docked = std::nullopt;                   // logind's; none: not answered
+        std::optional<bool> screenSaverActive;     // the lock screen is up; none: no screen saver
+        std::optional<bool> docked = std::nullopt; // logind's; none: not answered
+        // Mutter's power of the displays: 0 on … 3 off, -1 unknown; none: no Mutter.
+        std::optional<int> powerSaveMode = std::nullopt;
     };
 
     FakeSessionBus() {
@@ -80,8 +82,8 @@ public:
             &host_,
             [this] {
                 QDBusConnection server = QDBusConnection::connectToBus(address_, QStringLiteral("services"));
-                for (const char* name :
-                     {"org.freedesktop.login1", "org.gnome.SessionManager", "org.gnome.ScreenSaver"})
+                for (const char* name : {"org.freedesktop.login1", "org.gnome.SessionManager",
+                                         "org.gnome.ScreenSaver", "org.gnome.Mutter.DisplayConfig"})
                     server.registerService(QString::fromLatin1(name));
                 server.registerVirtualObject(QStringLiteral("/"), &object_, QDBusConnection::SubPath);
             },
@@ -131,6 +133,20 @@ public:
     }
     std::optional<bool> statusNotifierHost() const { return watcherHost_; }
 
+    // logind's signal as the machine goes to sleep (true) and once it is back (false).
+    void prepareForSleep(bool goingToSleep) {
+        QMetaObject::invokeMethod(
+            &host_,
+            [goingToSleep] {
+                QDBusMessage signal = QDBusMessage::createSignal(
+                    QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+                signal << goingToSleep;
+                QDBusConnection(QStringLiteral("services")).send(signal);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
     // A connection of the app's readers, as the system's and the session's bus both.
     QDBusConnection connection() const {
         return QDBusConnection::connectToBus(address_, QStringLiteral("reader"));
@@ -166,6 +182,11 @@ private:
             if (path == QStringLiteral("/org/gnome/ScreenSaver") && member == QStringLiteral("GetActive") &&
                 state.screenSaverActive)
                 return QVariant(*state.screenSaverActive);
+            if (path == QStringLiteral("/org/gnome/Mutter/DisplayConfig") &&
+                member == QStringLiteral("Get") &&
+                message.arguments().value(1).toString() == QStringLiteral("PowerSaveMode") &&
+                state.powerSaveMode)
+                return QVariant::fromValue(QDBusVariant(*state.powerSaveMode));
             if (!state.sessionManager) return std::nullopt;
             const std::vector<SessionInhibitor>& inhibitors = *state.sessionManager;
             if (path == QStringLiteral("/org/gnome/SessionManager") &&

@@ -1,7 +1,8 @@
-// The app itself through a night on Linux: run on a private bus where a mock logind lists locks and says
-// whether the laptop is docked and a mock screen saver says whether the screen is blanked, on a journal and
-// batteries of the test's making, with its clock moved by libfaketime (fifteen times as fast, and on from
-// the evening to the morning between two runs); what it recorded and the night it built are read back.
+// The app itself through a night on Linux: run on a private bus where a mock logind lists locks, says whether
+// the laptop is docked and signals its sleeps, a mock Mutter says whether the display is on and a mock GNOME
+// lock screen whether it is up, on a journal and batteries of the test's making, with its clock moved by
+// libfaketime (twelve times as fast, and on from the evening to the morning across a sleep or between two
+// runs); what it recorded and the night it built are read back.
 
 #include "Dormio/Core/HistoryFile.h"
 #include "Dormio/Core/System/HeldAwake.h"
@@ -48,12 +49,12 @@ TEST_F(AppNight, TheAppRecordsWhatItSawAndTellsTheNightByIt) {
     supply("AC", {{"type", "Mains"}, {"online", "1"}});
 
     // The evening's last minutes, watched.
-    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, true});
+    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, true, 0});
     launch(at(3, 0) + 34 * 60, speed);
     until(at(3, 0) + 39 * 60 + 20);
     quit();
     // The morning: not docked now.
-    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, false});
+    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, false, 0});
     launch(at(3, 7) + 630, 1);
     const QString history = work.filePath("support/nights.json");
     const auto night = [&]() -> std::optional<Night> {
@@ -102,6 +103,94 @@ TEST_F(AppNight, TheAppRecordsWhatItSawAndTellsTheNightByIt) {
     ASSERT_FALSE(thursday->battery.empty());
     for (const BatteryPoint& point : thursday->battery)
         EXPECT_EQ(point.charge, 100);
+}
+
+// A laptop used until its lid closed at 23:40, Dormio running all night: its alarm woke it at 03:00 with
+// nobody there and the display off, asleep when idle at 03:03; the lid opened at 06:54, GNOME's lock screen
+// lit for a minute, then the desktop. Each resume reaches the app some seconds after the wake. The lock
+// screen is read as a lit screen, nothing read before a sleep reaches past it, and each wake keeps its cause.
+TEST_F(AppNight, TheLockScreenIsLitAndNoReadReachesPastASleep) {
+    if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
+    using Writer = JournalRecording::Writer;
+    JournalRecording journal;
+    JournalRecording::Boot boot{"5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d", at(2, 8)};
+    journal.start(boot);
+    const int64_t lidClosed = at(3, 0) - 20 * 60, alarm = at(3, 3), idle = alarm + 180,
+                  lidOpened = at(3, 7) - 360;
+    journal.add(boot, double(lidClosed - 1), Writer::login, "Lid closed.");
+    journal.add(boot, double(lidClosed), Writer::sleep, "Entering sleep state 'suspend'...");
+    journal.add(boot, double(lidClosed), Writer::kernel, "PM: suspend entry (deep)");
+    boot.asleep += alarm - lidClosed;
+    journal.add(boot, double(alarm), Writer::kernel, "PM: last active wakeup source: rtc0");
+    journal.add(boot, double(alarm), Writer::kernel, "PM: suspend exit");
+    journal.add(boot, double(alarm), Writer::sleep, "System returned from sleep state.");
+    journal.add(boot, double(idle - 1), Writer::login, "System idle. Will suspend now.");
+    journal.suspend(boot, double(idle), double(lidOpened));
+    journal.add(boot, double(lidOpened + 1), Writer::login, "Lid opened.");
+    chatter(journal, boot, at(2, 9), at(3, 7) + 120);
+    const QString journalFolder = work.filePath("root/var/log/journal");
+    QDir().mkpath(journalFolder);
+    ASSERT_TRUE(journal.writeInto(journalFolder));
+    supply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"capacity", "90"}, {"status", "Discharging"}});
+    supply("AC", {{"type", "Mains"}, {"online", "0"}});
+    const auto display = [&](bool locked, int mutter) {
+        bus.answer({std::vector<LogindLock>{}, std::nullopt, locked, false, mutter});
+    };
+    constexpr int on = 0, off = 3;
+    constexpr int64_t thawed = 8; // seconds from the kernel's resume to the app's first moment back
+
+    display(false, on);
+    launch(lidClosed - 150, speed);
+    sleep(lidClosed - 10, alarm + thawed);
+    // Nobody there: GNOME's lock screen is up and the display off.
+    display(true, off);
+    sleep(idle - 10, lidOpened + thawed);
+    display(true, on);
+    until(lidOpened + 60);
+    display(false, on);
+    until(at(3, 7) + 20);
+    quit();
+    // Started again after the night, which it then builds.
+    launch(at(3, 7) + 60, 1);
+    const QString history = work.filePath("support/nights.json");
+    const auto night = [&]() -> std::optional<Night> {
+        for (Night& stored : HistoryFile::read(history).nights)
+            if (stored.id == "2024-03-14") return std::move(stored);
+        return std::nullopt;
+    };
+    for (int i = 0; i < 600 && !night(); ++i)
+        QThread::msleep(50);
+    quit();
+
+    // What it read: the evening lit, the display off after the alarm from its first read after it, and the
+    // lock screen lit from its first read after the lid opened.
+    const HeldAwake held = HeldAwake::read(work.filePath("support/holders.json"));
+    ASSERT_EQ(held.blanked.size(), 1u);
+    EXPECT_GE(held.blanked.front().first, alarm + thawed);
+    EXPECT_LE(held.blanked.front().first, alarm + thawed + 30);
+    EXPECT_LT(held.blanked.front().last, idle);
+    ASSERT_EQ(held.lit.size(), 3u);
+    EXPECT_LT(held.lit[0].last, lidClosed);
+    EXPECT_GE(held.lit[1].first, lidOpened + thawed);
+    EXPECT_LE(held.lit[1].first, lidOpened + thawed + 30);
+    EXPECT_GE(held.lit[1].last, at(3, 7));
+
+    const std::optional<Night> thursday = night();
+    ASSERT_TRUE(thursday);
+    using Kind = NightEvent::Kind;
+    std::vector<std::tuple<Kind, std::string, std::optional<std::string>>> moments;
+    for (const NightEvent& event : thursday->events)
+        moments.emplace_back(event.kind, event.label.str(),
+                             event.scheduledBy ? std::optional(event.scheduledBy->str()) : std::nullopt);
+    EXPECT_EQ(moments,
+              (std::vector<std::tuple<Kind, std::string, std::optional<std::string>>>{
+                  {Kind::awakeAtStart, "You were still using your Mac", std::nullopt},
+                  {Kind::fellAsleep, "Lid closed — went to sleep", std::nullopt},
+                  {Kind::stayedAwake, "Stayed awake with the screen off", "Woken by: Scheduled timer"},
+                  {Kind::screenOn, "You used your Mac", "Woken by: You opened the lid"}}));
+    EXPECT_EQ(thursday->time(PowerState::screenOn), 40 * 60 + 360);
+    EXPECT_EQ(thursday->time(PowerState::awake), 180);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(AppRecord, ABusyAfternoonOnlyAddsToTheFile) {
     const ino_t written = inode();
     supply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"capacity", "71"}, {"status", "Discharging"}});
     const LogindLock backup{"sleep", "deja-dup", "Backing up", "block", 1000, 3100};
-    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, false});
+    bus.answer({std::vector<LogindLock>{}, std::nullopt, false, false, 0});
     const int64_t from = today + 13 * 3600, hours = 4;
     launch(from, speed);
 
@@ -55,8 +55,8 @@ TEST_F(AppRecord, ABusyAfternoonOnlyAddsToTheFile) {
     for (int64_t at = from + 600; at < from + hours * 3600; at += 600, ++changes) {
         until(at);
         const bool busy = changes % 2 == 0;
-        bus.answer(
-            {busy ? std::vector<LogindLock>{backup} : std::vector<LogindLock>{}, std::nullopt, !busy, false});
+        bus.answer({busy ? std::vector<LogindLock>{backup} : std::vector<LogindLock>{}, std::nullopt, !busy,
+                    false, busy ? 0 : 3});
     }
     quit();
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The app itself, launched by a test: on a private bus of mock services (FakeSessionBus), in a home, support
-// folder and machine root of the test's making (DORMIO_SYSTEM_ROOT), its clock moved by libfaketime.
+// folder and machine root of the test's making (DORMIO_SYSTEM_ROOT), its clock moved by libfaketime, and put
+// to sleep as a machine's sleep stops it.
 
 #include "FakeSessionBus.h"
 
@@ -41,6 +42,7 @@ protected:
 
     // Starts the app at `from` (seconds since 1970) on its own clock, `rate` times as fast as the test's.
     void launch(int64_t from, int rate) {
+        setClock(from, rate);
         QProcessEnvironment env;
         env.insert("PATH", qEnvironmentVariable("PATH"));
         env.insert("LC_ALL", "C.UTF-8");
@@ -57,14 +59,37 @@ protected:
         env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         env.insert("LD_PRELOAD", FAKETIME_LIBRARY);
         env.insert("FAKETIME_FMT", "%s");
-        env.insert("FAKETIME", QStringLiteral("@%1 x%2").arg(from).arg(rate));
+        // Read again at most every second, so that a sleep can move it.
+        env.insert("FAKETIME_TIMESTAMP_FILE", work.filePath("clock"));
+        env.insert("FAKETIME_CACHE_DURATION", "1");
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(DORMIO_APP, {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+    }
+
+    // The machine goes to sleep when the app's clock shows `time`, and the app runs again at `resumed`:
+    // logind's signals before and after, the app stopped in between as the kernel freezes it.
+    void sleep(int64_t time, int64_t resumed) {
+        until(time);
+        bus.prepareForSleep(true);
+        ::kill(pid_t(app.processId()), SIGSTOP);
+        setClock(resumed, rateNow);
+        // The app reads the clock again only once a second has passed.
+        QThread::msleep(2000);
+        ::kill(pid_t(app.processId()), SIGCONT);
+        clock.restart();
+        bus.prepareForSleep(false);
+    }
+
+    // The app's clock shows `from` (seconds since 1970) and runs on `rate` times as fast as the test's.
+    void setClock(int64_t from, int rate) {
+        QFile file(work.filePath("clock"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("@%1 x%2\n").arg(from).arg(rate).toUtf8());
         started = from;
         rateNow = rate;
         clock.start();
-        app.start(DORMIO_APP, {});
-        ASSERT_TRUE(app.waitForStarted(10000));
     }
 
     // Waits until the app's clock shows `time`.

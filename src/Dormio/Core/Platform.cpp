@@ -14,7 +14,9 @@ Platform Platform::system() {
             std::make_shared<ProcEnergyProbe>(),
             LogSources::powerLog(),
             assertions,
-            ownLocks ? std::make_shared<BusScreenSaver>() : nullptr,
+            ownLocks ? std::make_shared<SystemDisplayPower>(QDBusConnection::sessionBus(),
+                                                            LinuxPower::machine().drmFolder)
+                     : nullptr,
             ownLocks ? std::make_shared<LogindDock>() : nullptr};
 }
 

@@ -6,13 +6,13 @@
 
 #include "Dormio/Core/System/BatteryReader.h"
 #include "Dormio/Core/System/DataSources.h"
+#include "Dormio/Core/System/DisplayPower.h"
 #include "Dormio/Core/System/Dock.h"
 #include "Dormio/Core/System/EnergyProbe.h"
 #include "Dormio/Core/System/LogSources.h"
 #include "Dormio/Core/System/LoginItem.h"
 #include "Dormio/Core/System/PanelTray.h"
 #include "Dormio/Core/System/RunningApps.h"
-#include "Dormio/Core/System/ScreenSaver.h"
 
 #include <memory>
 
@@ -26,9 +26,9 @@ struct Platform {
     std::shared_ptr<EnergyProbe> energy;
     std::shared_ptr<PowerLogSource> log;
     std::shared_ptr<AssertionSource> assertions;
-    // Where the listing is this machine's own inhibitor locks, the session's screen saver, and what each
+    // Where the listing is this machine's own inhibitor locks, whether the display is dark, and what each
     // live read sees is recorded for the log (HeldAwake); none otherwise.
-    std::shared_ptr<ScreenSaverSource> screenSaver = {};
+    std::shared_ptr<DisplayPowerSource> display = {};
     // Whether logind says the machine is docked, read with the live holders where they are recorded.
     std::shared_ptr<DockSource> dock = {};
     // Whether the desktop has a tray for the moon, as the application learns it.

@@ -200,7 +200,7 @@ private:
     // Shows `nights` in place of the nights shown, which `equal` says they are the same as.
     void replaceNights(std::vector<Night> nights, bool equal);
     // Off the main thread: the listing at `now`, the battery, the rows' identities and, where the holders
-    // are recorded, whether the screen saver has blanked the screen and whether the machine is docked.
+    // are recorded, whether the display is dark and whether the machine is docked.
     static LiveRead readLive(const Platform& platform, Date now);
     void finishLiveRead(uint64_t number, LiveRead read);
     // The running applications of the last live read; taken now when there was none yet.

@@ -72,7 +72,7 @@ void Store::refreshNow() {
 LiveRead Store::readLive(const Platform& platform, Date now) {
     std::vector<LiveAssertion> assertions = platform.assertions->read(now);
     LiveRead read{{}, platform.battery->read(), platform.apps->snapshot()};
-    if (platform.screenSaver) read.blanked = platform.screenSaver->blanked();
+    if (platform.display) read.blanked = platform.display->dark();
     if (platform.dock) read.docked = platform.dock->docked();
     read.rows.reserve(assertions.size());
     for (LiveAssertion& assertion : assertions) {
@@ -88,7 +88,7 @@ void Store::finishLiveRead(uint64_t number, LiveRead read) {
     liveReadApplied_ = number;
     // On Linux the journal keeps no history of holders, the screen or the battery between UPower's
     // readings: what this read saw is kept for the log.
-    if (platform_.screenSaver) heldAwake_->record(sighting(currentDate(), read));
+    if (platform_.display) heldAwake_->record(sighting(currentDate(), read));
     running_ = std::move(read.running);
     setLive(std::move(read.rows));
     setBattery(std::move(read.battery));

@@ -261,11 +261,11 @@ protected:
                             {5150, "Firefox", "PreventUserIdleDisplaySleep", "Video is playing"}});
         machine.apps->run(
             userApp(4242, QStringLiteral("Transmission"), QStringLiteral("/usr/bin/transmission-gtk")));
-        screenSaver->active = true;
+        display->isDark = true;
         dock->isDocked = true;
         machine.battery->info = BatteryInfo{.percent = 100, .onAC = true};
         if (recorded) {
-            machine.screenSaver = screenSaver;
+            machine.display = display;
             machine.dock = dock;
         }
         return makeStore(machine.platform());
@@ -279,7 +279,7 @@ protected:
 
     FakePlatform machine;
     std::shared_ptr<FakeAssertions> assertions = std::make_shared<FakeAssertions>();
-    std::shared_ptr<FakeScreenSaver> screenSaver = std::make_shared<FakeScreenSaver>();
+    std::shared_ptr<FakeDisplayPower> display = std::make_shared<FakeDisplayPower>();
     std::shared_ptr<FakeDock> dock = std::make_shared<FakeDock>();
 };
 
@@ -318,7 +318,7 @@ TEST_F(HeldAwakeRecorderTest, WhatAReadSeesFirstIsOnDiskAtOnce) {
                                  {3100, "deja-dup", "PreventSystemSleep", "Backing up"}});
          },
          [](const HeldAwake& held) { return held.holds.size() == 2; }},
-        {"the screen lit", [this] { screenSaver->active = false; },
+        {"the screen lit", [this] { display->isDark = false; },
          [](const HeldAwake& held) { return held.lit.size() == 1; }},
         {"the charger unplugged",
          [this] { machine.battery->info = BatteryInfo{.percent = 100, .onAC = false}; },

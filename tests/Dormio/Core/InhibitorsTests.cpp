@@ -1,7 +1,6 @@
 #include "Dormio/Core/System/Dock.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/Inhibitors.h"
-#include "Dormio/Core/System/ScreenSaver.h"
 #include "Dormio/Core/System/WakeAlarms.h"
 #include "DormioKit/Assertions.h"
 #include "FakePlatform.h"
@@ -176,7 +175,7 @@ TEST_F(WrappedLock, IsNamedByItsWhoInRightNowAndInTheRecordOfHolders) {
     auto assertions = std::make_shared<testing::FakeAssertions>();
     assertions->answer(listed);
     machine.assertions = assertions;
-    machine.screenSaver = std::make_shared<testing::FakeScreenSaver>();
+    machine.display = std::make_shared<testing::FakeDisplayPower>();
     testing::FixedClock clock(Date::fromUnix(1'710'190'000));
     makeStore(machine.platform());
     QSignalSpy read(store.get(), &Store::lastLiveReadChanged);
@@ -196,20 +195,17 @@ TEST_F(WrappedLock, IsNamedByItsWhoInRightNowAndInTheRecordOfHolders) {
     EXPECT_EQ(recorded, expectedRecorded);
 }
 
-// The screen saver's blanking on the session bus, and logind's word on the dock on the system bus, each none
-// where nothing answers.
-TEST(BusScreenSaver, SaysWhetherTheSessionHasBlankedTheScreenAndLogindWhetherItIsDocked) {
+// logind's word on the dock on the system bus, none where nothing answers.
+TEST(LogindDock, SaysWhetherLogindSaysTheMachineIsDocked) {
     using testing::FakeSessionBus;
     FakeSessionBus bus;
     if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
     for (const std::optional<bool> said :
          {std::optional(true), std::optional(false), std::optional<bool>()}) {
-        SCOPED_TRACE(said ? (*said ? "blanked, docked" : "lit, not docked") : "nothing answers");
-        bus.answer({std::nullopt, std::nullopt, said, said});
-        EXPECT_EQ(BusScreenSaver(bus.connection()).blanked(), said);
+        SCOPED_TRACE(said ? (*said ? "docked" : "not docked") : "nothing answers");
+        bus.answer({std::nullopt, std::nullopt, std::nullopt, said});
         EXPECT_EQ(LogindDock(bus.connection()).docked(), said);
     }
-    EXPECT_EQ(BusScreenSaver(QDBusConnection(QStringLiteral("none"))).blanked(), std::nullopt);
     EXPECT_EQ(LogindDock(QDBusConnection(QStringLiteral("none"))).docked(), std::nullopt);
 }
 

@@ -16,7 +16,7 @@ Machine Machine::under(const QString& root) {
     if (root.isEmpty()) return where;
     where.journalFolder = (root + QStringLiteral("/var/log/journal")).toStdString();
     for (QString* folder : {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.usbFolder,
-                            &where.rtcFolder, &where.interruptsFile})
+                            &where.rtcFolder, &where.interruptsFile, &where.drmFolder})
         *folder = root + *folder;
     return where;
 }

@@ -33,6 +33,7 @@ struct Machine {
     QString usbFolder = QStringLiteral("/sys/bus/usb/devices");
     QString rtcFolder = QStringLiteral("/sys/class/rtc");
     QString interruptsFile = QStringLiteral("/proc/interrupts");
+    QString drmFolder = QStringLiteral("/sys/class/drm"); // the displays' outputs
     bool useBus = true; // systemd's timers and the inhibitor locks over D-Bus
 };
 // This machine's, or, where the developer variable DORMIO_SYSTEM_ROOT names a folder, the recorded machine's
