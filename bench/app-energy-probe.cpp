@@ -45,9 +45,9 @@ void collection(benchmark::State& state, bool newProcesses) {
         benchmark::DoNotOptimize(probe.absoluteTime());
         const std::vector<int32_t> pids = probe.allPIDs();
         for (const int32_t pid : pids) {
-            const auto counter = probe.counters(pid);
-            benchmark::DoNotOptimize(counter);
-            if (newProcesses && counter) benchmark::DoNotOptimize(probe.appKey(pid));
+            const auto read = probe.counters(pid);
+            benchmark::DoNotOptimize(read);
+            if (newProcesses && read) benchmark::DoNotOptimize(probe.appKey(pid, read->name));
         }
         processes = pids.size();
     }

@@ -91,10 +91,10 @@ public:
             pids.push_back(pid);
         return pids;
     }
-    std::optional<ProcessCounter> counters(int32_t) override {
-        return ProcessCounter{0, readings_ * 10'000'000, 1};
+    std::optional<ProcessRead> counters(int32_t) override {
+        return ProcessRead{{0, readings_ * 10'000'000, 1}, "app"};
     }
-    AppKey appKey(int32_t pid) override { return {appPath(pid), "app", appPath(pid)}; }
+    AppKey appKey(int32_t pid, const std::string&) override { return {appPath(pid), "app", appPath(pid)}; }
     uint64_t absoluteTime() override { return 1000 + readings_; }
 
 private:

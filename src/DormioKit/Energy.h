@@ -1,8 +1,8 @@
 #pragma once
 
 // The per-app energy history of "energy.json" and the arithmetic that splits a window's energy among
-// apps. Energy is in millijoules throughout; an app key is the app's bundle path, executable path or
-// "pid-N".
+// apps. Energy is in millijoules throughout; an app key is the app's bundle path, executable path, the
+// kernel's name of a program whose path could not be read, or "pid-N".
 
 #include "DormioKit/Date.h"
 

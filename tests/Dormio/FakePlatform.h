@@ -114,8 +114,10 @@ public:
 class NoProcesses final : public EnergyProbe {
 public:
     std::vector<int32_t> allPIDs() override { return {}; }
-    std::optional<ProcessCounter> counters(int32_t) override { return std::nullopt; }
-    AppKey appKey(int32_t pid) override { return {"pid-" + std::to_string(pid), {}, std::nullopt}; }
+    std::optional<ProcessRead> counters(int32_t) override { return std::nullopt; }
+    AppKey appKey(int32_t pid, const std::string&) override {
+        return {"pid-" + std::to_string(pid), {}, std::nullopt};
+    }
     uint64_t absoluteTime() override { return 0; }
 };
 

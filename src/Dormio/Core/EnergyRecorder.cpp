@@ -116,28 +116,29 @@ EnergyRecorder::Collection EnergyRecorder::collect(EnergyProbe& probe, const Rea
     Collection result;
     result.abs = probe.absoluteTime();
     for (int32_t pid : probe.allPIDs()) {
-        const std::optional<ProcessCounter> counter = probe.counters(pid);
-        if (!counter) continue;
+        const std::optional<ProcessRead> read = probe.counters(pid);
+        if (!read) continue;
+        const ProcessCounter& counter = read->counter;
         std::string key;
         const auto known = previous.find(pid);
-        if (known != previous.end() && known->second.counter.startAbs == counter->startAbs) {
+        if (known != previous.end() && known->second.counter.startAbs == counter.startAbs) {
             const ProcessCounter& before = known->second.counter;
-            const double amount = EnergyMath::estimate(EnergyMath::delta(counter->energy, before.energy),
-                                                       EnergyMath::delta(counter->cpu, before.cpu));
+            const double amount = EnergyMath::estimate(EnergyMath::delta(counter.energy, before.energy),
+                                                       EnergyMath::delta(counter.cpu, before.cpu));
             if (amount > 0) result.deltas[known->second.key] += amount;
             key = known->second.key;
         } else {
-            AppKey app = probe.appKey(pid);
+            AppKey app = probe.appKey(pid, read->name);
             result.names.insert_or_assign(app.key, EnergyAppInfo{app.name, app.path});
             // Only a process born since the last collection is known to have used all of its counters
             // within this interval; an older one merely primes its reading.
-            if (previousAbs != 0 && counter->startAbs > previousAbs) {
-                const double amount = EnergyMath::estimate(counter->energy, counter->cpu);
+            if (previousAbs != 0 && counter.startAbs > previousAbs) {
+                const double amount = EnergyMath::estimate(counter.energy, counter.cpu);
                 if (amount > 0) result.deltas[app.key] += amount;
             }
             key = std::move(app.key);
         }
-        result.counters.insert_or_assign(pid, Reading{*counter, std::move(key)});
+        result.counters.insert_or_assign(pid, Reading{counter, std::move(key)});
     }
     return result;
 }

@@ -51,12 +51,12 @@ public:
             pids.push_back(pid);
         return pids;
     }
-    std::optional<ProcessCounter> counters(int32_t pid) override {
+    std::optional<ProcessRead> counters(int32_t pid) override {
         const ScriptedProcess& process = processes.at(pid);
         if (!process.readable) return std::nullopt;
-        return process.counter;
+        return ProcessRead{process.counter, process.app.name};
     }
-    AppKey appKey(int32_t pid) override {
+    AppKey appKey(int32_t pid, const std::string&) override {
         ++keyLookups;
         return processes.at(pid).app;
     }
@@ -310,6 +310,32 @@ TEST_F(EnergyRecorderTest, SamplesOlderThanFourteenDaysGoAtTheNextRecordedSample
     EXPECT_EQ(onDisk(), file);
 }
 
+// A file from before processes that end between the reads of a collection were filed under their program
+// holds a key per pid: it reads as it is, and its keys stay until their samples are pruned.
+TEST_F(EnergyRecorderTest, AFileWithAKeyPerProcessStillReads) {
+    const QByteArray t = QByteArray::number(currentDate().seconds - 3600, 'f', 3);
+    writeFile(url, R"({"samples":[{"t":)" + t +
+                       R"(,"apps":{"/usr/bin/make":4.5,"pid-48211":1.25,"pid-48212":0.75}}],"apps":{)"
+                       R"("/usr/bin/make":{"name":"make","path":"/usr/bin/make"},)"
+                       R"("pid-48211":{"name":"Process 48211"},"pid-48212":{"name":"cc1plus"}}})");
+    auto recorder = makeRecorder();
+    ASSERT_EQ(recorder->file().samples.size(), 1u);
+    EXPECT_EQ(
+        recorder->file().samples[0].apps,
+        (std::map<std::string, double>{{"/usr/bin/make", 4.5}, {"pid-48211", 1.25}, {"pid-48212", 0.75}}));
+    EXPECT_EQ(recorder->file().apps.at("pid-48212"), (EnergyAppInfo{"cc1plus", std::nullopt}));
+
+    probe->processes[10] = {{0, 0, 10 * ms}, app("/usr/bin/make", "make")};
+    sampleAndWait(*recorder);
+    advance({{10, 10 * ms}});
+    sampleAndWait(*recorder);
+    const std::optional<EnergyFile> written = onDisk();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->samples.size(), 2u);
+    EXPECT_EQ(written->apps.size(), 3u);
+    EXPECT_EQ(written, recorder->file());
+}
+
 TEST_F(EnergyRecorderTest, ClearKeepsTheAppNames) {
     auto recorder = makeRecorder();
     probe->processes[10] = {{0, 0, 10 * ms}, app("/usr/bin/a", "a")};
@@ -402,7 +428,7 @@ TEST(EnergyRecorderOnProc, ABusyChildIsMeasured) {
     QProcess busy;
     busy.start("/bin/sh", {"-c", "while :; do :; done"});
     ASSERT_TRUE(busy.waitForStarted());
-    const std::string key = ProcEnergyProbe().appKey(int32_t(busy.processId())).key;
+    const std::string key = ProcEnergyProbe().appKey(int32_t(busy.processId()), {}).key;
 
     EnergyRecorder recorder(dir.filePath("energy.json"));
     QSignalSpy applied(&recorder, &EnergyRecorder::sampleApplied);

@@ -61,9 +61,9 @@ TEST_F(ProcessTableFake, ReadsStat) {
         std::optional<ProcessTable::Stat> expected;
     };
     const Case cases[] = {
-        {42, ProcessTable::Stat{1, 300, 98765, false}},
-        {7, ProcessTable::Stat{3, 3, 500, false}}, // a name with ") (" in it
-        {2, ProcessTable::Stat{0, 1, 32, true}},
+        {42, ProcessTable::Stat{1, 300, 98765, false, "player"}},
+        {7, ProcessTable::Stat{3, 3, 500, false, "odd) (name"}}, // a name with ") (" in it
+        {2, ProcessTable::Stat{0, 1, 32, true, "kthreadd"}},
         {100, std::nullopt}, // cut short
         {5, std::nullopt},   // no such process
     };
@@ -71,13 +71,11 @@ TEST_F(ProcessTableFake, ReadsStat) {
         EXPECT_EQ(ProcessTable::stat(c.pid, rootPath()), c.expected) << c.pid;
 }
 
-TEST_F(ProcessTableFake, ReadsExecutableAndName) {
+TEST_F(ProcessTableFake, ReadsExecutable) {
     EXPECT_EQ(ProcessTable::exePath(42, rootPath()), "/opt/player/bin/player");
     // A program replaced on disk while it runs keeps its path.
     EXPECT_EQ(ProcessTable::exePath(7, rootPath()), "/usr/bin/odd");
     EXPECT_EQ(ProcessTable::exePath(2, rootPath()), std::nullopt);
-    EXPECT_EQ(ProcessTable::comm(7, rootPath()), "odd) (name");
-    EXPECT_EQ(ProcessTable::comm(5, rootPath()), std::nullopt);
 }
 
 TEST(ProcessTable, ReadsThisProcess) {

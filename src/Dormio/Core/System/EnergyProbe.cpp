@@ -27,22 +27,24 @@ std::vector<int32_t> ProcEnergyProbe::allPIDs() {
     return ProcessTable::pids(root);
 }
 
-std::optional<ProcessCounter> ProcEnergyProbe::counters(int32_t pid) {
-    const auto stat = ProcessTable::stat(pid, root);
+std::optional<ProcessRead> ProcEnergyProbe::counters(int32_t pid) {
+    auto stat = ProcessTable::stat(pid, root);
     if (!stat || stat->isKernelThread) return std::nullopt;
-    return ProcessCounter{0, ProcessTable::ticksToNanoseconds(stat->cpuTicks),
-                          ProcessTable::ticksToNanoseconds(stat->startTime)};
+    return ProcessRead{{0, ProcessTable::ticksToNanoseconds(stat->cpuTicks),
+                        ProcessTable::ticksToNanoseconds(stat->startTime)},
+                       std::move(stat->name)};
 }
 
-AppKey ProcEnergyProbe::appKey(int32_t pid) {
-    // Another user's process hides its executable but not its command line nor its kernel name, which
-    // name it as the user knows it.
+AppKey ProcEnergyProbe::appKey(int32_t pid, const std::string& name) {
+    // Another user's process hides its executable but not its command line, which names it as the user
+    // knows it.
     auto executable = ProcessTable::exePath(pid, root);
     if (!executable) executable = ProcessTable::commandPath(pid, root);
     if (!executable) {
-        const std::string key = "pid-" + std::to_string(pid);
-        const auto comm = ProcessTable::comm(pid, root);
-        return {key, comm && !comm->empty() ? *comm : "Process " + std::to_string(pid), std::nullopt};
+        // Nothing left to read but the name (the process has ended, or its command line names no path):
+        // every such process of a program counts under that name, not one key per process.
+        if (!name.empty()) return {name, name, std::nullopt};
+        return {"pid-" + std::to_string(pid), "Process " + std::to_string(pid), std::nullopt};
     }
     // Every program inside an app's bundle counts as that app.
     if (const auto bundle = ProcessNames::appBundle(*executable))

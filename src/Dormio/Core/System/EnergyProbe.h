@@ -15,6 +15,14 @@ struct ProcessCounter {
     bool operator==(const ProcessCounter&) const = default;
 };
 
+// What one read of a process gives at one moment: its counters and the name the kernel gives its program.
+// A process may end right after (a compiler in a build): the name still says what it ran.
+struct ProcessRead {
+    ProcessCounter counter;
+    std::string name; // may be empty
+    bool operator==(const ProcessRead&) const = default;
+};
+
 struct AppKey {
     std::string key;
     std::string name;
@@ -28,8 +36,9 @@ public:
     virtual ~EnergyProbe() = default;
     virtual std::vector<int32_t> allPIDs() = 0;
     // Absent when the process has gone or is not one to count.
-    virtual std::optional<ProcessCounter> counters(int32_t pid) = 0;
-    virtual AppKey appKey(int32_t pid) = 0;
+    virtual std::optional<ProcessRead> counters(int32_t pid) = 0;
+    // The app a process counts under; `name` is the one read with its counters.
+    virtual AppKey appKey(int32_t pid, const std::string& name) = 0;
     // Nanoseconds since boot, the clock of startAbs.
     virtual uint64_t absoluteTime() = 0;
     // Whether the counters are /proc's, which the texts about what is measured then describe, rather than
@@ -44,8 +53,8 @@ class ProcEnergyProbe final : public EnergyProbe {
 public:
     explicit ProcEnergyProbe(std::string procRoot = "/proc");
     std::vector<int32_t> allPIDs() override;
-    std::optional<ProcessCounter> counters(int32_t pid) override;
-    AppKey appKey(int32_t pid) override;
+    std::optional<ProcessRead> counters(int32_t pid) override;
+    AppKey appKey(int32_t pid, const std::string& name) override;
     uint64_t absoluteTime() override;
     bool fromProc() const override { return true; }
 

@@ -89,8 +89,9 @@ std::optional<Stat> stat(int32_t pid, std::string_view root) {
     if (n <= 0) return std::nullopt;
     const char* end = buffer + n;
     // The name in parentheses may itself hold spaces and parentheses; the fields start after the last ')'.
+    const char* open = static_cast<const char*>(std::memchr(buffer, '(', size_t(n)));
     const char* close = static_cast<const char*>(memrchr(buffer, ')', size_t(n)));
-    if (!close) return std::nullopt;
+    if (!open || !close || close < open) return std::nullopt;
     const char* p = close + 1;
     p = skipField(p, end); // 3 state
     const auto parent = unsignedField(p, end);
@@ -105,7 +106,8 @@ std::optional<Stat> stat(int32_t pid, std::string_view root) {
         p = skipField(p, end);
     const auto start = unsignedField(p, end);
     if (!parent || !flags || !utime || !stime || !start || *parent > INT32_MAX) return std::nullopt;
-    return Stat{int32_t(*parent), *utime + *stime, *start, (*flags & kernelThreadFlag) != 0};
+    return Stat{int32_t(*parent), *utime + *stime, *start, (*flags & kernelThreadFlag) != 0,
+                std::string(open + 1, close)};
 }
 
 std::optional<std::string> exePath(int32_t pid, std::string_view root) {
@@ -119,15 +121,6 @@ std::optional<std::string> exePath(int32_t pid, std::string_view root) {
     constexpr std::string_view deleted = " (deleted)";
     if (target.size() > deleted.size() && target.ends_with(deleted)) target.remove_suffix(deleted.size());
     return std::string(target);
-}
-
-std::optional<std::string> comm(int32_t pid, std::string_view root) {
-    char buffer[256];
-    const ssize_t n = readSmall(ProcPath(root, pid, "comm"), buffer, sizeof buffer);
-    if (n <= 0) return std::nullopt;
-    std::string_view name(buffer, size_t(n));
-    if (name.ends_with('\n')) name.remove_suffix(1);
-    return std::string(name);
 }
 
 std::optional<std::string> commandPath(int32_t pid, std::string_view root) {

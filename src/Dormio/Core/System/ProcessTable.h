@@ -8,12 +8,14 @@
 
 namespace dormio::ProcessTable {
 
-// The few fields of /proc/<pid>/stat the app needs. Times are in clock ticks (ticksPerSecond()).
+// The few fields of /proc/<pid>/stat the app needs, read at one moment. Times are in clock ticks
+// (ticksPerSecond()).
 struct Stat {
     int32_t parentPid = 0;
     uint64_t cpuTicks = 0;  // utime + stime
     uint64_t startTime = 0; // since boot
     bool isKernelThread = false;
+    std::string name; // the kernel's short name of the program (its first 15 bytes); may be empty
     bool operator==(const Stat&) const = default;
 };
 
@@ -34,8 +36,6 @@ std::vector<int32_t> pids(std::string_view root = defaultRoot);
 std::optional<Stat> stat(int32_t pid, std::string_view root = defaultRoot);
 // The executable's absolute path; absent for kernel threads, zombies and processes we may not inspect.
 std::optional<std::string> exePath(int32_t pid, std::string_view root = defaultRoot);
-// The kernel's short name of the process.
-std::optional<std::string> comm(int32_t pid, std::string_view root = defaultRoot);
 // The program its command line starts with, when that is an absolute path. Readable for processes whose
 // executable is not (another user's daemons); the process itself chose it, so it only names.
 std::optional<std::string> commandPath(int32_t pid, std::string_view root = defaultRoot);
