@@ -243,16 +243,21 @@ TEST_F(RightNowTest, ReasonLinesAndTheirColours) {
     }
 }
 
-// Where the holders are logind's inhibitor locks, the owner of the system's own holds is the system; where
-// pmset lists them, or the sample data is shown, it is macOS.
+// Where the holders are logind's inhibitor locks, the owner of the system's own holds is the system, as are
+// its ledger and what an app asks to stay awake; where pmset lists them, or the sample data is shown, it is
+// macOS.
 TEST_F(RightNowTest, OnlyUserAppsOfferQuitOthersNameTheSystem) {
     struct Case {
         bool inhibitors;
         const char* word;
         const char* tip;
+        const char* housekeeping;
+        const char* asked;
     };
-    for (const Case& c : {Case{false, "macOS", "Part of macOS \u2014 it lets go on its own"},
-                          Case{true, "system", "Part of the system \u2014 it lets go on its own"}}) {
+    for (const Case& c :
+         {Case{false, "macOS", "Part of macOS \u2014 it lets go on its own", "macOS housekeeping", "macOS"},
+          Case{true, "system", "Part of the system \u2014 it lets go on its own", "System housekeeping",
+               "the system"}}) {
         SCOPED_TRACE(c.word);
         auto listing = std::make_shared<FakeAssertions>();
         listing->inhibitors = c.inhibitors;
@@ -274,10 +279,15 @@ TEST_F(RightNowTest, OnlyUserAppsOfferQuitOthersNameTheSystem) {
             EXPECT_EQ(word->toolTip(), QString::fromUtf8(c.tip));
         }
         EXPECT_EQ(page.findChildren<Button*>().size(), 1u);
+        EXPECT_EQ(page.housekeeping()->header()->title(), QString::fromUtf8(c.housekeeping));
+        EXPECT_EQ(page.housekeeping()->header()->note(), QStringLiteral("2 assertions"));
+        EXPECT_TRUE(RightNowPage::quitMessage(s.live().front(), s.dataSources().logind)
+                        .startsWith(QStringLiteral("Music is asking ") + c.asked + " to stay awake"));
         // The sample data keeps the page's own words, and the rows shown take them at once.
         s.dormioDemo().setDemo(true);
         EXPECT_TRUE(labelSaying(*page.housekeeping(), "macOS"));
         EXPECT_FALSE(labelSaying(*page.housekeeping(), "system"));
+        EXPECT_EQ(page.housekeeping()->header()->title(), QStringLiteral("macOS housekeeping"));
     }
 }
 

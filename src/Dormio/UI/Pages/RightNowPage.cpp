@@ -30,11 +30,16 @@ QString RightNowPage::kicker(const Store& store) {
            (time ? qs(Fmt::clockTime(*time)) : QStringLiteral("\u2014"));
 }
 
-QString RightNowPage::quitMessage(const LiveRow& row) {
-    return qs(row.identity.name) + QStringLiteral(" is asking macOS to stay awake (\u201C") +
-           qs(row.assertion.name) +
+QString RightNowPage::quitMessage(const LiveRow& row, bool onLinux) {
+    return qs(row.identity.name) + QStringLiteral(" is asking ") +
+           (onLinux ? QStringLiteral("the system") : QStringLiteral("macOS")) +
+           QStringLiteral(" to stay awake (\u201C") + qs(row.assertion.name) +
            QStringLiteral(
                "\u201D). Quitting lets your Mac sleep normally. Unsaved work may prompt you first.");
+}
+
+QString RightNowPage::housekeepingTitle(bool onLinux) {
+    return onLinux ? QStringLiteral("System housekeeping") : QStringLiteral("macOS housekeeping");
 }
 
 RightNowPage::RightNowPage(Store& store, QWidget* parent)
@@ -46,7 +51,7 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
                               QStringLiteral("No app is stopping your Mac from going to sleep."), ask);
     screenKeepers_ = new LiveLedger(QStringLiteral("Keeping the screen on"),
                                     QStringLiteral("Nothing is holding the display on."), ask);
-    housekeeping_ = new LiveLedger(QStringLiteral("macOS housekeeping"), QString(), ask);
+    housekeeping_ = new LiveLedger(housekeepingTitle(false), QString(), ask);
 
     auto* footnote = new Label(QString(), Theme::Typo::note(), Theme::ink3);
     footnote->setWrapping(QWIDGETSIZE_MAX);
@@ -61,6 +66,7 @@ RightNowPage::RightNowPage(Store& store, QWidget* parent)
         footnote->setText(SourceTexts::liveFootnote(sources));
         for (LiveLedger* ledger : {holders_, screenKeepers_, housekeeping_})
             ledger->setOnLinux(sources.logind);
+        housekeeping_->setHeader(housekeepingTitle(sources.logind), housekeeping_->header()->note());
     };
     showSources();
     follow({});
@@ -91,8 +97,8 @@ void RightNowPage::ask(const LiveRow& row) {
     confirm_ = row;
     // The box may have waited through live reads, and the row may be gone: its hold let go while the app
     // still runs. The store asks the very process the user saw, if it still runs, and reads the list again.
-    confirmation_ =
-        confirmQuit(this, qs(row.identity.name), quitMessage(row), [this, row] { store_.quit(row); });
+    confirmation_ = confirmQuit(this, qs(row.identity.name), quitMessage(row, store_.dataSources().logind),
+                                [this, row] { store_.quit(row); });
     connect(confirmation_, &QDialog::finished, this, [this] { confirm_.reset(); });
 }
 

@@ -26,8 +26,11 @@ public:
 
     // "On duty · read every 30 s · last 07:12": the last live read, or now on sample data.
     static QString kicker(const Store& store);
-    // The confirmation's sentence under its title.
-    static QString quitMessage(const LiveRow& row);
+    // The confirmation's sentence under its title: the app asks the system to stay awake where the holders
+    // are logind's locks, macOS where pmset lists them.
+    static QString quitMessage(const LiveRow& row, bool onLinux);
+    // The title over the system's own holds, named as their owner is.
+    static QString housekeepingTitle(bool onLinux);
 
     // The row whose quit waits for the user's answer, and the box that asks; none while nothing asks.
     const std::optional<LiveRow>& confirm() const { return confirm_; }
