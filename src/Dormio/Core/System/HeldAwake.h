@@ -3,10 +3,10 @@
 // What the machine was doing on Linux, as the app's own live reads saw it: the journal keeps no history of
 // logind's inhibitor locks, of the screen or of the battery between UPower's readings, so the 30-second
 // read of them is recorded instead: each sleep-blocking holder from the first read that listed it to the
-// last, each stretch the session's screen saver had the screen lit or blanked, the stretches the app was
-// reading at all, those logind said the machine was docked, and the charge and power source the battery
-// read gave. Only what a read saw is claimed: time the app was not running, or the machine asleep, is in no
-// stretch. Kept for 60 days in "holders.json" in the support folder.
+// last, each stretch the display was lit or dark (blanked), the stretches the app was reading at all,
+// those logind said the machine was docked, and the charge and power source the battery read gave. Only what
+// a read saw is claimed: time the app was not running, or the machine asleep, is in no stretch. Kept for 60
+// days in "holders.json" in the support folder.
 //
 // The file is a record that grows by appending: its first line holds the whole record as it stood when it
 // was last folded, and each line after it the stretches that began, went on or ended since, each replacing
