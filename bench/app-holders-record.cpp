@@ -31,6 +31,12 @@ QString recordOf(const QTemporaryDir& folder, int days) {
     return path;
 }
 
+// Each benchmark over records of 1, 7, 30 and 60 days.
+void overRecords(benchmark::internal::Benchmark* benchmark) {
+    for (const int days : {1, 7, 30, 60})
+        benchmark->Arg(days);
+}
+
 QTemporaryDir& folder() {
     static QTemporaryDir made;
     return made;
@@ -69,13 +75,7 @@ void recordADay(benchmark::State& state) {
         benchmark::Counter(double(reads.size() - 1),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(recordADay)
-    ->Arg(1)
-    ->Arg(7)
-    ->Arg(30)
-    ->Arg(60)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(recordADay)->Apply(overRecords)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The day's first read, which folds the file back to its sixty days.
 void foldTheFile(benchmark::State& state) {
@@ -88,13 +88,7 @@ void foldTheFile(benchmark::State& state) {
         recorder.flush();
     }
 }
-BENCHMARK(foldTheFile)
-    ->Arg(1)
-    ->Arg(7)
-    ->Arg(30)
-    ->Arg(60)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(foldTheFile)->Apply(overRecords)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The whole file read, as the log read reads it on every refresh and the fold at start.
 void readTheFile(benchmark::State& state) {
@@ -102,7 +96,7 @@ void readTheFile(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(HeldAwake::read(record));
 }
-BENCHMARK(readTheFile)->Arg(1)->Arg(7)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(readTheFile)->Apply(overRecords)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
