@@ -6,7 +6,9 @@
 
 #include "DormioKit/PowerLog.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dormio::PowerLogParser {
@@ -34,8 +36,21 @@ struct SystemLog {
     // A log that could not be read at all: a sentence for the user that says so and what to do. Empty when
     // the log was read, or when the outcome says all there is to say.
     std::string failure;
+    // A log that tells only part of what it would (where the system's log is closed to the user, what the
+    // app watched itself): a sentence for the user that says which part, and how to have the rest.
+    std::string notice = {};
+    // Where the log tells only stretches of its time: those stretches, outside which no night is told.
+    // None when it tells all its time.
+    std::optional<std::vector<std::pair<Date, Date>>> only = std::nullopt;
 
     bool failed() const { return outcome != RunOutcome::completed || !failure.empty(); }
+    // Whether the log tells all of the time from `start` to `end`.
+    bool tells(Date start, Date end) const {
+        if (!only) return true;
+        for (const auto& [from, to] : *only)
+            if (!(start < from) && !(to < end)) return true;
+        return false;
+    }
 };
 
 // `/usr/bin/pmset -g log` with a time-out of 60 seconds, parsed (an empty text gives the empty log).

@@ -7,12 +7,15 @@
 
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/LinuxPower.h"
+#include "Dormio/Core/System/LogSources.h"
+#include "Dormio/Core/System/SleepSights.h"
 #include "Dormio/Core/System/SystemJournal.h"
 #include "DormioKit/Calendar.h"
 #include "DormioKit/NightBuilder.h"
 #include "DormioKit/NightWindow.h"
 #include "DormioKit/PowerLogParser.h"
 #include "JournalRecording.h"
+#include "KernelWakeups.h"
 #include "LocalTime.h"
 
 #include <QDir>
@@ -58,6 +61,26 @@ public:
     }
     void quit() { previous_.reset(); }
 
+    // A sleep logind announces at `sleep`, the machine back at `wake` (none: the app saw no wake), the app
+    // running through it: what the kernel and logind say is read as the app reads it, both times; `meanwhile`
+    // is what the kernel counts while the machine sleeps.
+    void sleeps(int64_t sleep, std::optional<int64_t> wake, KernelWakeups& kernel,
+                const std::function<void(KernelWakeups&)>& meanwhile, std::optional<bool> lidAtSleep = false,
+                std::optional<bool> lidAtWake = false) {
+        SystemSleepSights sights(kernel.wakeupFolder(), kernel.powerFolder(), {}, false);
+        SleepSight before = sights.read();
+        before.lidClosed = lidAtSleep;
+        HeldAwake change;
+        change.sleeps = {SleepSights::asleep(sleep, before)};
+        meanwhile(kernel);
+        if (wake) {
+            SleepSight after = sights.read();
+            after.lidClosed = lidAtWake;
+            change.sleeps.front() = SleepSights::awake(change.sleeps.front(), *wake, before, after);
+        }
+        seen_.apply(change);
+    }
+
 private:
     HeldAwake& seen_;
     std::optional<int64_t> previous_;
@@ -80,6 +103,7 @@ protected:
             QDir(folder(name)).removeRecursively();
         seen = {};
         desktop = AutoSuspend{"anna"};
+        journalClosed = false;
     }
 
     void write(const QString& path, const QByteArray& text) const {
@@ -181,7 +205,9 @@ protected:
         ASSERT_TRUE(newer.writeInto(journal));
     }
 
-    std::string log(const JournalRecording& journal, int64_t now, const std::vector<WakeTimer>& timers = {}) {
+    // The log as the app writes it: from the journal, or where `journalClosed`, from what the app watched.
+    LinuxPower::LogText logText(const JournalRecording& journal, int64_t now,
+                                const std::vector<WakeTimer>& timers = {}) {
         const QString journalFolder = folder("journal");
         if (!QFile::exists(journalFolder + QStringLiteral("/system.journal"))) {
             EXPECT_TRUE(journal.writeInto(journalFolder));
@@ -194,16 +220,28 @@ protected:
         where.usbFolder = folder("sys/bus/usb/devices");
         where.interruptsFile = folder("proc") + QStringLiteral("/interrupts");
         SystemJournal reader(where.journalFolder);
-        const LinuxPower::LogText text = LinuxPower::powerLog(reader, where, {}, timers, now, seen, desktop);
-        EXPECT_EQ(text.access, JournalAccess::read);
-        return text.text;
+        ClosedJournal closed;
+        const LinuxPower::LogText text =
+            LinuxPower::powerLog(journalClosed ? static_cast<JournalSource&>(closed) : reader, where, {},
+                                 timers, now, seen, desktop);
+        EXPECT_EQ(text.access, journalClosed ? JournalAccess::unreadable : JournalAccess::read);
+        return text;
     }
 
+    std::string log(const JournalRecording& journal, int64_t now, const std::vector<WakeTimer>& timers = {}) {
+        return logText(journal, now, timers).text;
+    }
+
+    // The nights the app tells of the log: all it holds, or where it tells only what the app watched, those
+    // the app watched from end to end.
     std::vector<Night> nights(const JournalRecording& journal, int64_t now,
                               const std::vector<WakeTimer>& timers = {}, NightWindow window = {23, 7}) {
-        const PowerLog parsed = PowerLogParser::parse(log(journal, now, timers));
-        EXPECT_EQ(parsed.skippedLines, 0);
-        return NightBuilder::build(parsed, window, Date::fromUnix(double(now)), Calendar("Europe/Berlin"));
+        const PowerLogParser::SystemLog read = LogSources::fromJournal(logText(journal, now, timers));
+        EXPECT_EQ(read.log.skippedLines, 0);
+        std::vector<Night> built =
+            NightBuilder::build(read.log, window, Date::fromUnix(double(now)), Calendar("Europe/Berlin"));
+        std::erase_if(built, [&](const Night& night) { return !read.tells(night.start, night.end); });
+        return built;
     }
 
     static const Night& night(const std::vector<Night>& nights, const std::string& id) {
@@ -220,7 +258,15 @@ protected:
         return found;
     }
 
+    // A journal whose every file the user may not open, as SystemJournal finds it for a user in neither adm
+    // nor systemd-journal.
+    class ClosedJournal final : public JournalSource {
+    public:
+        JournalRead read(int64_t) override { return {JournalAccess::unreadable}; }
+    };
+
     QTemporaryDir dir;
+    bool journalClosed = false;  // the user may not read the journal
     HeldAwake seen;              // what the app's live reads recorded
     AutoSuspend desktop{"anna"}; // the settings of the user the app runs as, GNOME's defaults
 };

@@ -79,6 +79,13 @@ void HeldAwakeRecorder::record(const Sighting& sighting) {
     if (fold || began || ended || at - lastWrite_ >= writeEvery) hand(fold, began || ended, at);
 }
 
+void HeldAwakeRecorder::record(const SeenSleep& sleep, std::function<void()> done) {
+    HeldAwake change;
+    change.sleeps = {sleep};
+    unwritten_.apply(change);
+    hand(false, true, lastWrite_, std::move(done));
+}
+
 void HeldAwakeRecorder::flush() {
     if (!unwritten_.empty()) hand(false, true, lastWrite_);
     writerQueue_.waitForDone();
@@ -88,14 +95,18 @@ HeldAwakeRecorder::Figures HeldAwakeRecorder::figures() const {
     return {writer_->bytes, writer_->syncs, writer_->folds};
 }
 
-void HeldAwakeRecorder::hand(bool fold, bool sync, int64_t at) {
+void HeldAwakeRecorder::hand(bool fold, bool sync, int64_t at, std::function<void()> done) {
     lastWrite_ = at;
-    writerQueue_.start([this, writer = writer_, change = std::exchange(unwritten_, {}), fold, sync, at] {
+    writerQueue_.start([this, writer = writer_, change = std::exchange(unwritten_, {}), fold, sync, at,
+                        done = std::move(done)] {
         writer->unwritten.apply(change);
         const StoredFile::Written written =
             fold ? writer->fold(at - HeldAwake::keptSeconds) : writer->append(sync);
         // Said on the main thread; dropped with the recorder, which waits for its writer before it goes.
-        QMetaObject::invokeMethod(this, [this, written] { emit this->written(written); });
+        QMetaObject::invokeMethod(this, [this, written, done] {
+            emit this->written(written);
+            if (done) done();
+        });
     });
 }
 

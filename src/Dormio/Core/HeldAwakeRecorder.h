@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,11 @@ public:
     // damaged one, keeping what could be read of it.
     void record(const Sighting& sighting);
 
+    // Adds a sleep as the app saw it begin, or the same sleep (by its `first`) once the machine is back. It
+    // is on disk before `done` is called, on the main thread, failed or not: logind waits for the app to let
+    // the machine sleep, and the sleep must be on record first.
+    void record(const SeenSleep& sleep, std::function<void()> done = {});
+
     // Writes what is not written yet, and waits until every write handed to the writer is done.
     void flush();
 
@@ -56,7 +62,7 @@ signals:
 
 private:
     struct Writer;
-    void hand(bool fold, bool sync, int64_t at);
+    void hand(bool fold, bool sync, int64_t at, std::function<void()> done = {});
 
     QString path_;
     HeldAwake seen_;                  // the stretches the last read saw

@@ -13,6 +13,7 @@
 #include "Dormio/Core/System/LoginItem.h"
 #include "Dormio/Core/System/PanelTray.h"
 #include "Dormio/Core/System/RunningApps.h"
+#include "Dormio/Core/System/SleepSights.h"
 
 #include <memory>
 
@@ -31,6 +32,9 @@ struct Platform {
     std::shared_ptr<DisplayPowerSource> display = {};
     // Whether logind says the machine is docked, read with the live holders where they are recorded.
     std::shared_ptr<DockSource> dock = {};
+    // What the kernel and logind say as the machine goes to sleep and as it is back, recorded with the live
+    // reads: the wakeup source that woke it and how it slept.
+    std::shared_ptr<SleepSightSource> sleeps = {};
     // Whether the desktop has a tray for the moon, as the application learns it.
     std::shared_ptr<PanelTray> tray = std::make_shared<PanelTray>();
 
@@ -42,7 +46,7 @@ struct Platform {
 
     // The Linux layers: the batteries' folders (LinuxPower::machine()), /proc with the installed entries,
     // the autostart entry, SIGTERM, the log and listing that LogSources picks, and the session's screen
-    // saver and logind's dock with logind's locks.
+    // saver, logind's dock and the kernel's wakeup sources with logind's locks.
     static Platform system();
 };
 

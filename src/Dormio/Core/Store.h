@@ -93,7 +93,8 @@ public:
     bool loading() const { return loading_; }
     bool loadedOnce() const { return loadedOnce_; }
     void setLoadedOnce(bool loadedOnce);
-    // Why the last log read gave nothing, as a sentence for the user; none once a read succeeds.
+    // Why the last log read gave nothing, or only the nights the app watched itself, as a sentence for the
+    // user; none once a read gives all.
     const std::optional<QString>& logFailure() const { return logFailure_; }
     const std::vector<LiveRow>& live() const { return live_; }
     void setLive(std::vector<LiveRow> live);
@@ -207,6 +208,11 @@ private:
     const RunningAppsSnapshot& running() const;
     static std::optional<RunningApp> runningApp(const KeptAwakeRow& row, const RunningAppsSnapshot& running);
     void refreshNowLater();
+    // Each sleep logind announces, and the wake that ends it, noted in the record of the live reads; the
+    // log is read again once the wake is noted.
+    void watchSleeps();
+    void noteSleep();
+    void noteWake();
     void announce(const LogRead& read);
     // The id of the night titled "Last Night" now, if any.
     std::optional<std::string> lastNightID() const;
@@ -237,6 +243,8 @@ private:
     std::unique_ptr<HeldAwakeRecorder> heldAwake_;
     KitTimer* liveTimer_ = nullptr;
     SleepWatcher* sleepWatcher_ = nullptr;
+    // The sleep under way as noted when it began, with what the machine said then.
+    std::optional<std::pair<SeenSleep, SleepSight>> sleeping_;
     bool reloadPending_ = false;
     bool announceNext_ = false;
     QString historyURL_;

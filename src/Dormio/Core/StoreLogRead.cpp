@@ -1,7 +1,6 @@
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/EnergyRecorder.h"
 #include "Dormio/Core/HistoryFile.h"
-#include "Dormio/Core/SleepWatcher.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/Toast.h"
 #include "DormioKit/Calendar.h"
@@ -25,6 +24,9 @@ using PowerLogParser::RunOutcome;
 // and, when the log could not be read, the sentence that says so.
 struct LogRead {
     std::optional<QString> failure;
+    // When the log told only part of what it would (the nights the app watched itself): the sentence that
+    // says so.
+    std::optional<QString> notice = std::nullopt;
     std::vector<Night> nights;
     std::size_t built = 0;
     // The nights shown when the read started, and whether `nights` are the same: comparing sixty busy
@@ -46,6 +48,7 @@ struct Built {
     std::optional<QString> failure;
     PowerLog log;
     std::vector<Night> nights;
+    std::optional<QString> notice = std::nullopt;
 };
 
 // Anything the read throws is a failed read too: a log too large for the memory left, or a fault of the
@@ -57,9 +60,12 @@ Built readAndBuild(PowerLogSource& source, const NightWindow& window, Date now) 
             return {system.failure.empty() ? QStringLiteral("Couldn’t read the power log.")
                                            : QString::fromStdString(system.failure)};
         std::vector<Night> nights = NightBuilder::build(system.log, window, now, Calendar::current());
-        std::erase_if(nights,
-                      [&](const Night& night) { return !NightBuilder::reaches(system.log, night.start); });
-        return {std::nullopt, std::move(system.log), std::move(nights)};
+        std::erase_if(nights, [&](const Night& night) {
+            return !NightBuilder::reaches(system.log, night.start) || !system.tells(night.start, night.end);
+        });
+        std::optional<QString> notice;
+        if (!system.notice.empty()) notice = QString::fromStdString(system.notice);
+        return {std::nullopt, std::move(system.log), std::move(nights), std::move(notice)};
     } catch (const std::bad_alloc&) {
         return {QStringLiteral("There isn’t enough memory to read the power log.")};
     } catch (...) {
@@ -87,7 +93,13 @@ LogRead readAndMerge(std::shared_ptr<PowerLogSource> source, NightWindow window,
     std::optional<StoredFile::Written> saved;
     if (!merged.alreadyStored) saved = HistoryFile::write(historyPath, merged.nights, damaged, merged.texts);
     const bool sameAsShown = merged.nights == *shown;
-    return {std::move(built.failure), std::move(merged.nights), count, std::move(shown), sameAsShown, true,
+    return {std::move(built.failure),
+            std::move(built.notice),
+            std::move(merged.nights),
+            count,
+            std::move(shown),
+            sameAsShown,
+            true,
             std::move(saved)};
 }
 
@@ -100,11 +112,7 @@ void Store::start(bool sampleEnergy) {
     liveTimer_ = new KitTimer(this);
     connect(liveTimer_, &KitTimer::timeout, this, &Store::refreshNow);
     liveTimer_->start(liveInterval);
-    sleepWatcher_ = new SleepWatcher(this);
-    connect(sleepWatcher_, &SleepWatcher::woke, this, [this] {
-        refreshLog();
-        refreshNow();
-    });
+    watchSleeps();
 }
 
 void Store::refresh(bool announce) {
@@ -150,7 +158,7 @@ void Store::finishLogRead(LogRead read) {
     // Sample data put in place while the read ran stays: in demo mode log reads leave the nights alone.
     // The failure is set first, so that the pages that redraw on the read's end already say why it failed.
     if (!dormioDemo_.demo()) {
-        setLogFailure(read.failure);
+        setLogFailure(read.failure ? read.failure : read.notice);
         if (read.merged) {
             // Nights set while the read ran (sample data) are compared with here.
             if (std::exchange(read.shown, nullptr) == nights_)
@@ -182,6 +190,11 @@ void Store::finishLogRead(LogRead read) {
 void Store::announce(const LogRead& read) {
     if (read.failure) {
         toast_.show(*read.failure, ToastSymbols::failed);
+        return;
+    }
+    // Nothing watched yet: what the user can do is what there is to say.
+    if (read.notice && read.built == 0) {
+        toast_.show(*read.notice, ToastSymbols::failed);
         return;
     }
     const QString noun = read.built == 1 ? QStringLiteral("night") : QStringLiteral("nights");

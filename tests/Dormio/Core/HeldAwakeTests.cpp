@@ -11,6 +11,7 @@
 #include "FakePlatform.h"
 #include "FixedClock.h"
 #include "JournalRecording.h"
+#include "SeenSleepPrint.h"
 #include "StoreTests.h"
 #include "ZoneAndLocale.h"
 
@@ -121,9 +122,20 @@ HeldAwake everyKind() {
 
 TEST(HeldAwake, TheFileReadsBackWhatWasWrittenInEveryLayout) {
     const HeldAwake held = everyKind();
-    const HeldAwake::Decoded written = HeldAwake::decode(held.encode());
-    EXPECT_EQ(written.held, held);
-    EXPECT_FALSE(written.damaged);
+    HeldAwake withSleeps = held;
+    withSleeps.sleeps = {{t0 + 90, t0 + 7200, "deep", "Clamshell Sleep", {{"PNP0C0D:00", ""}}, 0},
+                         {t0 + 9000, t0 + 9000, "s2idle", "", {}, 0},
+                         {t0 + 9600,
+                          t0 + 9700,
+                          "hibernate",
+                          "",
+                          {{"1-3", "USB keyboard or mouse"}, {"Kbd \"Pro\"", "Built-in keyboard"}},
+                          1}};
+    for (const HeldAwake& record : {held, withSleeps}) {
+        const HeldAwake::Decoded written = HeldAwake::decode(record.encode());
+        EXPECT_EQ(written.held, record);
+        EXPECT_FALSE(written.damaged);
+    }
     // A name the system gave in bytes that are not UTF-8 is written as U+FFFD rather than losing the file.
     HeldAwake garbled = held;
     garbled.holds[0].name = "Down\xFFloading";
@@ -170,6 +182,7 @@ TEST(HeldAwake, OneBadStretchCostsOnlyItself) {
     HeldAwake kept;
     kept.charges = {{80, false, t0, t0 + 60}};
     kept.lit = {{t0, t0 + 60}};
+    kept.sleeps = {{t0 + 60, t0 + 120, "deep", "", {{"serio0", "Built-in keyboard"}}, 0}};
     const std::pair<std::string_view, const char*> bad[] = {
         {"charges", "[1710190000,1710190060,102,false]"},
         {"charges", "[1710190000,1710190060,-1,false]"},
@@ -185,6 +198,12 @@ TEST(HeldAwake, OneBadStretchCostsOnlyItself) {
         {"holds", R"([1710190000,1710190060,4294967296,"a","b","c"])"},
         {"holds", R"([1710190000,1710190060,"1","a","b","c"])"},
         {"holds", R"({"pid":1,"process":"a","type":"b","first":1,"last":2})"},
+        {"sleeps", R"([1710190120,1710190060,"deep","",[],0])"},
+        {"sleeps", R"([1710190060,1710190120,"deep","",[],-1])"},
+        {"sleeps", R"([1710190060,1710190120,"deep","",{},0])"},
+        {"sleeps", R"([1710190060,1710190120,"deep","",[["serio0"]],0])"},
+        {"sleeps", R"([1710190060,1710190120,"deep","",[],0,1])"},
+        {"sleeps", R"({"first":1710190060,"last":1710190120,"kind":"deep","cause":"","woke":[]})"},
     };
     for (const auto& [list, entry] : bad) {
         const auto before = [&](std::string_view name) {
@@ -192,7 +211,9 @@ TEST(HeldAwake, OneBadStretchCostsOnlyItself) {
         };
         const std::string text = "{\"charges\":[" + before("charges") + "[1710190000,1710190060,80,false]]," +
                                  "\"holds\":[" + (list == "holds" ? entry : "") + "],\"lit\":[" +
-                                 before("lit") + "[1710190000,1710190060]]}\n";
+                                 before("lit") + "[1710190000,1710190060]],\"sleeps\":[" + before("sleeps") +
+                                 R"([1710190060,1710190120,"deep","",[["serio0","Built-in keyboard"]],0]]})" +
+                                 "\n";
         SCOPED_TRACE(text);
         const HeldAwake::Decoded read = HeldAwake::decode(text);
         EXPECT_EQ(read.held, kept);
@@ -424,6 +445,32 @@ TEST(HeldAwakeRecorder, ADaysAppendsFoldBackToTheWholeRecord) {
     const std::string text = readFile(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text.substr(0, 400);
     EXPECT_EQ(HeldAwake::read(path), whole);
+}
+
+// A sleep the app saw begin is on disk, synced, before logind is let to go on with it; the wake, seen later,
+// takes its place, and so does it in the fold.
+TEST(HeldAwakeRecorder, ASleepIsOnDiskBeforeTheMachineMaySleep) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("holders.json"));
+    HeldAwakeRecorder recorder(path);
+    recorder.record(Sighting{t0, {}, false});
+    recorder.flush();
+    const int64_t syncs = recorder.figures().syncs;
+    const SeenSleep began{t0 + 20, t0 + 20, "deep", "Clamshell Sleep", {}, 0};
+    const SeenSleep woke{t0 + 20, t0 + 3600, "deep", "Clamshell Sleep", {{"PNP0C0D:00", ""}}, 0};
+    for (const SeenSleep& sleep : {began, woke}) {
+        std::optional<std::vector<SeenSleep>> onDisk;
+        recorder.record(sleep, [&] { onDisk = HeldAwake::read(path).sleeps; });
+        ASSERT_TRUE(waitUntil([&] { return onDisk.has_value(); }));
+        EXPECT_EQ(*onDisk, std::vector<SeenSleep>{sleep});
+    }
+    EXPECT_EQ(recorder.figures().syncs, syncs + 2);
+    // The next day's first read folds the file to one line, the sleep in it.
+    recorder.record(Sighting{t0 + 86400, {}, false});
+    recorder.flush();
+    const std::string text = readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(HeldAwake::read(path).sleeps, std::vector<SeenSleep>{woke});
 }
 
 // A download app held a laptop awake on the charger from 22:40 to 04:55 while the screen saver had the screen

@@ -242,14 +242,17 @@ TEST(SystemJournal, ReadsEveryFileThatCanBeReadAndSaysWhyWhenNoneCan) {
     EXPECT_EQ(SystemJournal("/nonexistent/journal").read(0).access, JournalAccess::none);
 }
 
-// No log from the journal says why and what to do, in the shape of the app's other failure sentences.
+// No log from the journal says why and what to do, in the shape of the app's other failure sentences; a
+// journal closed to the user is no failure: the log of what the app watched itself is read, and the notice
+// says that tonight needs nothing and the nights before need the group.
 TEST(SystemJournal, AJournalThatGivesNoLogSaysWhyAndWhatToDo) {
     if (!JournalRecording::canConvert()) GTEST_SKIP() << "systemd-journal-remote is not installed";
     using File = JournalFolder::File;
     const std::string sentences[] = {
         "There’s no system journal: journald keeps no log on this machine. Ask an administrator to set "
         "Storage=persistent in journald.conf, then refresh.",
-        "Dormio can’t read the system journal. Ask an administrator to add you to the systemd-journal group, "
+        "Dormio can’t read the system journal, so it tells only the nights it watches while it runs, from "
+        "tonight on. For the nights before, ask an administrator to add you to the systemd-journal group, "
         "then log in again.",
         "The system journal’s files are all damaged. Check them with journalctl --verify, then refresh.",
     };
@@ -271,8 +274,8 @@ TEST(SystemJournal, AJournalThatGivesNoLogSaysWhyAndWhatToDo) {
         const int said = JournalFolder::asNobody([&] {
             const PowerLogParser::SystemLog log = SystemPowerLog().read(Date::fromUnix(1'710'200'000));
             for (int i = 0; i < 3; ++i)
-                if (log.failure == sentences[i]) return i;
-            return log.failed() ? 99 : 3;
+                if (log.failure == sentences[i] || (!log.failed() && log.notice == sentences[i])) return i;
+            return log.failed() || !log.notice.empty() ? 99 : 3;
         });
         EXPECT_EQ(said, c.sentence < 0 ? 3 : c.sentence);
     }

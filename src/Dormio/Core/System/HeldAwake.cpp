@@ -19,6 +19,9 @@ bool sameStretch(const SeenSpan& a, const SeenSpan& b) {
 bool sameStretch(const SeenCharge& a, const SeenCharge& b) {
     return a.first == b.first;
 }
+bool sameStretch(const SeenSleep& a, const SeenSleep& b) {
+    return a.first == b.first;
+}
 bool sameStretch(const SeenHold& a, const SeenHold& b) {
     return a.first == b.first && sameHolder(a, b);
 }

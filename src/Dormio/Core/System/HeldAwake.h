@@ -5,8 +5,10 @@
 // read of them is recorded instead: each sleep-blocking holder from the first read that listed it to the
 // last, each stretch the display was lit or dark (blanked), the stretches the app was reading at all,
 // those logind said the machine was docked, and the charge and power source the battery read gave. Only what
-// a read saw is claimed: time the app was not running, or the machine asleep, is in no stretch. Kept for 60
-// days in "holders.json" in the support folder.
+// a read saw is claimed: time the app was not running, or the machine asleep, is in no stretch. Beside the
+// reads, each sleep the app saw logind announce, with what the kernel's wakeup sources said woke the
+// machine: the journal names the waking device for almost no wake, and some users may not read it at all.
+// Kept for 60 days in "holders.json" in the support folder.
 //
 // The file is a record that grows by appending: its first line holds the whole record as it stood when it
 // was last folded, and each line after it the stretches that began, went on or ended since, each replacing
@@ -51,6 +53,33 @@ struct SeenCharge {
     bool operator==(const SeenCharge&) const = default;
 };
 
+// A wakeup source of the kernel's whose count moved while the machine slept: its name ("PNP0C0D:00",
+// "1-3", "0000:00:14.0") and what the system said its device is, in the words WakeSources gives ("USB
+// keyboard or mouse"; empty where it said nothing).
+struct SeenWaker {
+    std::string name;
+    std::string words;
+
+    bool operator==(const SeenWaker&) const = default;
+};
+
+// A sleep the app saw logind announce, from its PrepareForSleep to the one that said the machine was back.
+struct SeenSleep {
+    int64_t first = 0; // went to sleep, seconds since 1970
+    int64_t last = 0;  // woke, a second after `first` at the soonest; `first` until the wake is seen
+    // How the kernel slept: the suspend mode ("deep", "s2idle", "shallow"), "hibernate", or "failed" for an
+    // attempt that never slept; empty where it could not be told.
+    std::string kind;
+    // What put it to sleep in the log's words ("Clamshell Sleep" where logind said the lid was shut); empty
+    // where nothing said.
+    std::string cause;
+    std::vector<SeenWaker> woke; // the wakeup sources whose count moved while it slept
+    int32_t irq = 0;             // the interrupt the kernel says woke it; 0 where it names none
+
+    bool woken() const { return last > first; }
+    bool operator==(const SeenSleep&) const = default;
+};
+
 // What one live read saw, at `at` (seconds since 1970): the sleep-blocking holders, whether the screen was
 // blanked, whether logind said the machine was docked, and the battery (none where that could not be
 // told; the `first` and `last` of the holders and the charge are not read).
@@ -79,6 +108,7 @@ struct HeldAwake {
     std::vector<SeenSpan> watched; // every read, whatever it could tell
     std::vector<SeenSpan> docked;
     std::vector<SeenCharge> charges;
+    std::vector<SeenSleep> sleeps; // in the order they began
 
     // Adds what a read saw, after the read at `previous` in this run of the app (none for its first).
     // Whether a stretch began.
@@ -114,6 +144,7 @@ struct HeldAwake {
         visit("docked", held.docked...);
         visit("holds", held.holds...);
         visit("lit", held.lit...);
+        visit("sleeps", held.sleeps...);
         visit("watched", held.watched...);
     }
 

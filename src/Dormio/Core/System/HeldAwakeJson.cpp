@@ -1,9 +1,10 @@
 // "holders.json" as text: one JSON object a line, its lists in the order of their names, each stretch an
 // array ([first, last] for a span; [first, last, pid, process, type, name] for a holder; [first, last,
-// percent, onAC] for a charge). A line is read first by a reader of that one form, which is several times
-// faster than the general reader: the log read reads the file whole on every refresh, and sixty days of
-// reads are some hundreds of kilobytes. Anything else (a file of an earlier layout, whose stretches were
-// objects; one edited by hand) goes to the general reader, which both accept alike.
+// percent, onAC] for a charge; [first, last, kind, cause, [[name, words], …], irq] for a sleep). A line is
+// read first by a reader of that one form, which is several times faster than the general reader: the log
+// read reads the file whole on every refresh, and sixty days of reads are some hundreds of kilobytes.
+// Anything else (a file of an earlier layout, whose stretches were objects; one edited by hand) goes to the
+// general reader, which both accept alike.
 
 #include "Dormio/Core/System/HeldAwake.h"
 #include "DormioKit/CompactJson.h"
@@ -33,6 +34,10 @@ bool valid(const SeenCharge& charge) {
     return inTime(charge.first, charge.last) && charge.percent >= 0 && charge.percent <= 100;
 }
 
+bool valid(const SeenSleep& sleep) {
+    return inTime(sleep.first, sleep.last) && sleep.irq >= 0;
+}
+
 bool fitsPid(int64_t pid) {
     return pid >= INT32_MIN && pid <= INT32_MAX;
 }
@@ -47,6 +52,13 @@ Json itemJson(const SeenHold& hold) {
 }
 Json itemJson(const SeenCharge& charge) {
     return Json::array({charge.first, charge.last, charge.percent, charge.onAC});
+}
+
+Json itemJson(const SeenSleep& sleep) {
+    Json woke = Json::array();
+    for (const SeenWaker& waker : sleep.woke)
+        woke.push_back(Json::array({waker.name, waker.words}));
+    return Json::array({sleep.first, sleep.last, sleep.kind, sleep.cause, std::move(woke), sleep.irq});
 }
 
 // --- The general reader ------------------------------------------------------------------------
@@ -87,6 +99,23 @@ void readItem(const Json& item, SeenCharge& charge) {
               StoredJson::wholeNumber(field(item, 1, "last"))};
 }
 
+void readItem(const Json& item, SeenSleep& sleep) {
+    checkArity(item, 6);
+    const int64_t irq = StoredJson::wholeNumber(field(item, 5, "irq"));
+    if (!fitsPid(irq)) throw Malformed{};
+    sleep = {StoredJson::wholeNumber(field(item, 0, "first")),
+             StoredJson::wholeNumber(field(item, 1, "last")),
+             StoredJson::string(field(item, 2, "kind")),
+             StoredJson::string(field(item, 3, "cause")),
+             {},
+             int32_t(irq)};
+    for (const Json& waker : StoredJson::array(field(item, 4, "woke"))) {
+        checkArity(waker, 2);
+        sleep.woke.push_back(
+            {StoredJson::string(field(waker, 0, "name")), StoredJson::string(field(waker, 1, "words"))});
+    }
+}
+
 // A line's lists; a stretch that cannot be is dropped, and a list that is no list fails the line. A list
 // this layout does not know is passed over.
 HeldAwake readLine(const Json& line) {
@@ -113,6 +142,19 @@ HeldAwake readLine(const Json& line) {
 // --- The reader of the form written ------------------------------------------------------------
 
 // Each gives false on anything outside the form written; `keep` says whether the values can be.
+// The wakers of a sleep, after their list's opening bracket, up to its closing one.
+bool compactWakers(Reader& in, std::vector<SeenWaker>& woke) {
+    if (in.literal("]")) return true;
+    do {
+        SeenWaker waker;
+        if (!in.literal("[") || !in.string(waker.name) || !in.literal(",") || !in.string(waker.words) ||
+            !in.literal("]"))
+            return false;
+        woke.push_back(std::move(waker));
+    } while (in.literal(","));
+    return in.literal("]");
+}
+
 bool compactItem(Reader& in, SeenSpan& span, bool& keep) {
     if (!in.literal("[") || !in.integer(span.first) || !in.literal(",") || !in.integer(span.last) ||
         !in.literal("]"))
@@ -139,6 +181,18 @@ bool compactItem(Reader& in, SeenCharge& charge, bool& keep) {
         !in.literal("]"))
         return false;
     keep = valid(charge);
+    return true;
+}
+
+bool compactItem(Reader& in, SeenSleep& sleep, bool& keep) {
+    int64_t irq = 0;
+    if (!in.literal("[") || !in.integer(sleep.first) || !in.literal(",") || !in.integer(sleep.last) ||
+        !in.literal(",") || !in.string(sleep.kind) || !in.literal(",") || !in.string(sleep.cause) ||
+        !in.literal(",[") || !compactWakers(in, sleep.woke) || !in.literal(",") || !in.integer(irq) ||
+        !in.literal("]"))
+        return false;
+    sleep.irq = fitsPid(irq) ? int32_t(irq) : 0;
+    keep = fitsPid(irq) && valid(sleep);
     return true;
 }
 

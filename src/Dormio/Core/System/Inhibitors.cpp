@@ -2,6 +2,7 @@
 
 #include "Dormio/Core/System/OneLine.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -100,6 +101,8 @@ std::vector<Inhibitor> BusInhibitors::logind() {
         list.beginStructure();
         list >> what >> who >> why >> mode >> uid >> pid;
         list.endStructure();
+        // The app's own delay lock holds a sleep only while the app notes it: no holder of the machine.
+        if (pid == uint(QCoreApplication::applicationPid()) && mode == QStringLiteral("delay")) continue;
         Inhibitor lock{what.toStdString(), who.toStdString(), why.toStdString(),
                        mode.toStdString(), int32_t(pid),      {}};
         const auto taken = times.find(

@@ -15,8 +15,9 @@ Machine Machine::under(const QString& root) {
     Machine where;
     if (root.isEmpty()) return where;
     where.journalFolder = (root + QStringLiteral("/var/log/journal")).toStdString();
-    for (QString* folder : {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.usbFolder,
-                            &where.rtcFolder, &where.interruptsFile, &where.drmFolder})
+    for (QString* folder :
+         {&where.upowerFolder, &where.powerSupplyFolder, &where.pciFolder, &where.usbFolder, &where.rtcFolder,
+          &where.interruptsFile, &where.drmFolder, &where.wakeupFolder, &where.powerFolder})
         *folder = root + *folder;
     return where;
 }
@@ -30,7 +31,8 @@ LogText powerLog(JournalSource& journal, const Machine& where, const std::vector
                  const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake,
                  AutoSuspend autoSuspend) {
     const JournalRead read = journal.read((now - logSpan) * 1'000'000);
-    if (read.access != JournalAccess::read) return {read.access, {}};
+    const bool watchedOnly = read.access == JournalAccess::unreadable;
+    if (read.access != JournalAccess::read && !watchedOnly) return {read.access, {}};
     // UPower writes a reading only when something changes: what the batteries say now is the last one.
     ChargeHistory charges = UPowerHistory::read(where.upowerFolder, where.powerSupplyFolder);
     if (const auto present = UPowerHistory::present(where.powerSupplyFolder, now)) charges.add(*present);
@@ -41,7 +43,9 @@ LogText powerLog(JournalSource& journal, const Machine& where, const std::vector
         WakeSources::described(read, {where.pciFolder, where.usbFolder, where.interruptsFile}),
         std::move(heldAwake),
         std::move(autoSuspend)};
-    return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
+    if (!watchedOnly) return {JournalAccess::read, PowerLogWriter::write(read, inputs)};
+    PowerLogWriter::Watched watched = PowerLogWriter::writeWatched(inputs);
+    return {read.access, std::move(watched.text), std::move(watched.spans)};
 }
 
 LogText systemPowerLog(int64_t now, const QString& heldAwakePath) {

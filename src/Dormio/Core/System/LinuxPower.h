@@ -33,8 +33,10 @@ struct Machine {
     QString usbFolder = QStringLiteral("/sys/bus/usb/devices");
     QString rtcFolder = QStringLiteral("/sys/class/rtc");
     QString interruptsFile = QStringLiteral("/proc/interrupts");
-    QString drmFolder = QStringLiteral("/sys/class/drm"); // the displays' outputs
-    bool useBus = true; // systemd's timers and the inhibitor locks over D-Bus
+    QString drmFolder = QStringLiteral("/sys/class/drm");       // the displays' outputs
+    QString wakeupFolder = QStringLiteral("/sys/class/wakeup"); // the kernel's wakeup sources
+    QString powerFolder = QStringLiteral("/sys/power");         // its counts of sleeps
+    bool useBus = true; // systemd's timers, the inhibitor locks and the lid over D-Bus
 };
 // This machine's, or, where the developer variable DORMIO_SYSTEM_ROOT names a folder, the recorded machine's
 // under it: the launch tests run the app on a journal, batteries and clocks of their own making.
@@ -43,11 +45,15 @@ Machine& machine();
 // The power log's text, or why there is none.
 struct LogText {
     JournalAccess access = JournalAccess::read;
-    std::string text; // when read
+    std::string text; // when read, or written from what the app watched itself
+    // Where the journal is closed to the user: the stretches the app watched itself (seconds since 1970),
+    // which the text tells, and outside which it knows nothing.
+    std::optional<std::vector<std::pair<int64_t, int64_t>>> watched = std::nullopt;
 };
 
 // The power log of the week before `now` (seconds since 1970), with what the live reads saw keep the
-// machine awake and when the user's desktop suspends it by itself.
+// machine awake and when the user's desktop suspends it by itself. Where the user may not read the journal,
+// the log of what the app watched itself, with UPower's history, which every user may read.
 LogText powerLog(JournalSource& journal, const Machine& where, const std::vector<WakeAlarm>& alarms,
                  const std::vector<WakeTimer>& timers, int64_t now, HeldAwake heldAwake = {},
                  AutoSuspend autoSuspend = {});

@@ -20,7 +20,7 @@ bool hasPmset() {
     return QFileInfo::exists(QStringLiteral("/usr/bin/pmset"));
 }
 
-// Why the journal gave no log, what that means and what to do, short enough for a toast's two lines.
+// Why the journal gave no log, or only what the app watched itself, what that means and what to do.
 std::string failureSentence(JournalAccess access) {
     switch (access) {
     case JournalAccess::read:
@@ -32,9 +32,11 @@ std::string failureSentence(JournalAccess access) {
                "set Storage=persistent in journald.conf, then refresh.";
     case JournalAccess::unreadable:
         // Debian lets only root and the adm and systemd-journal groups read the journal, and only an
-        // administrator adds a user to a group: Dormio itself still needs no admin password.
-        return "Dormio can’t read the system journal. Ask an administrator to add you to the systemd-journal "
-               "group, then log in again.";
+        // administrator adds a user to a group: Dormio itself still needs no admin password, and tells the
+        // nights it watches itself without it.
+        return "Dormio can’t read the system journal, so it tells only the nights it watches while it runs, "
+               "from tonight on. For the nights before, ask an administrator to add you to the "
+               "systemd-journal group, then log in again.";
     case JournalAccess::damaged:
         return "The system journal’s files are all damaged. Check them with journalctl --verify, then "
                "refresh.";
@@ -62,9 +64,7 @@ SystemPowerLog::SystemPowerLog(QString heldAwakePath)
 
 PowerLogParser::SystemLog SystemPowerLog::read(Date now) {
     if (pmset_) return PowerLogParser::loadSystemLog();
-    const LinuxPower::LogText read = LinuxPower::systemPowerLog(int64_t(now.unix()), heldAwakePath_);
-    if (read.access == JournalAccess::read) return {PowerLogParser::parse(read.text), RunOutcome::completed};
-    return {PowerLog(), RunOutcome::completed, failureSentence(read.access)};
+    return LogSources::fromJournal(LinuxPower::systemPowerLog(int64_t(now.unix()), heldAwakePath_));
 }
 
 SystemAssertions::SystemAssertions() : pmset_(hasPmset()) {}
@@ -72,6 +72,19 @@ SystemAssertions::SystemAssertions() : pmset_(hasPmset()) {}
 std::vector<LiveAssertion> SystemAssertions::read(Date now) {
     if (pmset_) return AssertionReader::current().assertions;
     return AssertionReader::parse(LinuxPower::systemAssertions(int64_t(now.unix())));
+}
+
+PowerLogParser::SystemLog LogSources::fromJournal(const LinuxPower::LogText& read) {
+    if (read.access == JournalAccess::read) return {PowerLogParser::parse(read.text), RunOutcome::completed};
+    if (!read.watched) return {PowerLog(), RunOutcome::completed, failureSentence(read.access)};
+    std::vector<std::pair<Date, Date>> watched;
+    for (const auto& [from, to] : *read.watched)
+        watched.emplace_back(Date::fromUnix(double(from)), Date::fromUnix(double(to)));
+    return {PowerLogParser::parse(read.text),
+            RunOutcome::completed,
+            {},
+            failureSentence(read.access),
+            std::move(watched)};
 }
 
 std::shared_ptr<PowerLogSource> LogSources::powerLog() {

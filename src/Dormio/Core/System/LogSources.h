@@ -5,6 +5,7 @@
 // Each source is chosen once, when it is made, and says what it reads, so that the texts that name it name
 // what is read. Every read blocks while it runs: call it off the main thread.
 
+#include "Dormio/Core/System/LinuxPower.h"
 #include "DormioKit/Assertions.h"
 #include "DormioKit/Date.h"
 #include "DormioKit/ProcessRunner.h"
@@ -56,8 +57,9 @@ private:
 };
 
 // `pmset -g log` where the machine has `pmset` when the source is made, else the week before `now` from the
-// journal. A machine without a journal, journal files this user may not open and journal files all damaged
-// are failures that say why and what to do.
+// journal. A machine without a journal and journal files all damaged are failures that say why and what to
+// do; journal files this user may not open give the log of what the app watched itself, only its stretches,
+// with a notice that says so and what to do for the rest.
 class SystemPowerLog final : public PowerLogSource {
 public:
     // `heldAwakePath`: the file of what the live reads saw keep the machine awake (HeldAwake).
@@ -83,6 +85,10 @@ private:
 };
 
 namespace LogSources {
+// The log the Linux layer wrote from the journal, parsed; or the failure that says why there is none; or,
+// where the journal is closed to the user, the log of what the app watched itself with the notice that
+// says so.
+PowerLogParser::SystemLog fromJournal(const LinuxPower::LogText& read);
 // The file that DORMIO_LOG_FIXTURE names where the variable is set (even empty), else the system's log.
 std::shared_ptr<PowerLogSource> powerLog();
 // The same for DORMIO_ASSERTIONS_FIXTURE and the system's listing.

@@ -28,6 +28,7 @@ constexpr int64_t clockSetLimit = 1 * second;   // smaller differences are the t
 constexpr int64_t lowBatteryPercent = 5;        // asleep at this charge on battery with no other cause
 constexpr int64_t stillAwakeClearance = 5;      // seconds: a night takes an event this close as its own
 constexpr int64_t blankedIdle = 120;            // seconds: a screen blanked this long before a sleep sat idle
+constexpr int64_t seenReach = 60;               // seconds: the app saw a resume this near the journal's
 
 // One journal entry of a boot that the log is written from.
 struct Item {
@@ -41,7 +42,7 @@ struct Item {
 struct Cause {
     int64_t time;
     Fact fact;
-    const JournalEntry* entry;
+    const JournalEntry* entry; // none for what the app saw itself
 };
 
 // Who asked the login manager for a sleep over the bus, as far as can be told.
@@ -62,6 +63,7 @@ struct Cycle {
     std::vector<std::string> sleepWords;
     std::vector<std::string> wakeWords;
     bool dark = false;
+    const SeenSleep* seen = nullptr; // the app's own record of it
 };
 
 struct Boot {
@@ -349,6 +351,30 @@ std::string deviceCause(const Fact& device, const std::map<std::string, std::str
     return name;
 }
 
+// What woke the machine as the app saw it: of the wakeup sources whose count moved, the one a person
+// touches, else a timer's alarm, else any the wake reasons name, by the words the system gave at the
+// wake; the interrupt the kernel names where no source moved. Empty where nothing moved.
+std::string seenCause(const SeenSleep& sleep, const PowerLogWriter::Inputs& inputs) {
+    const auto rank = [](const std::string& cause) {
+        const WakeReason reason = WakeReason::classify(cause, PowerEventKind::wake);
+        return reason.isYou ? 0 : reason.symbol == "timer" ? 1 : reason.symbol == "questionmark" ? 3 : 2;
+    };
+    std::string best;
+    int bestRank = 4;
+    for (const SeenWaker& waker : sleep.woke) {
+        const Fact device{FactKind::wakeDevice, waker.name};
+        const std::string cause = waker.words.empty() ? deviceCause(device, inputs.wakeSources)
+                                                      : deviceCause(device, {{waker.name, waker.words}});
+        if (const int r = rank(cause); r < bestRank) {
+            best = cause;
+            bestRank = r;
+        }
+    }
+    if (best.empty() && sleep.irq > 0)
+        best = deviceCause({FactKind::wakeIrq, std::to_string(sleep.irq)}, inputs.wakeSources);
+    return words(best);
+}
+
 const WakeAlarm* alarmAt(const std::vector<WakeAlarm>& alarms, int64_t wake) {
     for (const WakeAlarm& alarm : alarms)
         if (alarm.time >= wake - 60 && alarm.time <= wake + 5) return &alarm;
@@ -365,6 +391,9 @@ std::string wakeCause(const Cycle& cycle, const PowerLogWriter::Inputs& inputs) 
     if (cycle.timer) return words("RTC alarm (" + cycle.timer->name + ")");
     if (cycle.device && cycle.device->kind == FactKind::wakeDevice)
         return words(deviceCause(*cycle.device, inputs.wakeSources));
+    if (cycle.seen) {
+        if (std::string seen = seenCause(*cycle.seen, inputs); !seen.empty()) return seen;
+    }
     if (const WakeAlarm* alarm = alarmAt(inputs.alarms, seconds(*cycle.wake)))
         return words("RTC alarm (" + alarm->name + ")");
     if (cycle.device) return words(deviceCause(*cycle.device, inputs.wakeSources));
@@ -477,6 +506,115 @@ std::pair<std::optional<int64_t>, std::optional<int64_t>> sleepAndWakeTimes(cons
     return {sleepAt, wakeAt};
 }
 
+// The app's own record of each sleep the journal tells of: the sleep it saw end this near the resume.
+void attachSeen(std::vector<Cycle>& cycles, const HeldAwake& seen) {
+    for (Cycle& cycle : cycles) {
+        if (!cycle.wake) continue;
+        // The sleeps follow one another, so they end in the order they begin.
+        const int64_t wake = seconds(*cycle.wake);
+        for (auto sleep = std::partition_point(seen.sleeps.begin(), seen.sleeps.end(),
+                                               [&](const SeenSleep& s) { return s.last < wake - seenReach; });
+             sleep != seen.sleeps.end() && sleep->last <= wake + seenReach; ++sleep)
+            if (sleep->woken()) {
+                cycle.seen = &*sleep;
+                break;
+            }
+    }
+}
+
+// --- What the app saw itself -------------------------------------------------------------------
+
+// A stretch of time the app watched without a break: its reads, and the sleeps it saw from end to end
+// between them. It knows nothing of the time outside.
+struct Watch {
+    int64_t from = 0;
+    int64_t to = 0;
+    std::vector<Cycle> cycles;
+};
+
+// A sleep the app saw, as a sleep and its resume: the lid as logind told it, the kernel's sources as it
+// read them, its own words in the brackets.
+Cycle seenCycle(const SeenSleep& sleep) {
+    Cycle cycle;
+    cycle.sleep = sleep.first * second;
+    if (sleep.woken()) cycle.wake = sleep.last * second;
+    cycle.mode = sleep.kind;
+    cycle.sleepWords = {"Dormio saw it go to sleep"};
+    if (sleep.cause == "Clamshell Sleep") {
+        cycle.sleepCause = Cause{*cycle.sleep, {FactKind::lidClosed, {}}, nullptr};
+        cycle.sleepWords.push_back("logind said the lid was shut");
+    }
+    cycle.wakeWords = {"Dormio saw it wake"};
+    std::string moved;
+    for (const SeenWaker& waker : sleep.woke)
+        moved += (moved.empty() ? "" : ", ") + waker.name;
+    if (!moved.empty()) cycle.wakeWords.push_back("the kernel counted " + moved);
+    cycle.seen = &sleep;
+    return cycle;
+}
+
+// The stretches the app watched, oldest first: its runs of reads, joined by the sleeps it saw begin and
+// end; an attempt that never slept is no sleep.
+std::vector<Watch> watches(const HeldAwake& seen) {
+    struct Piece {
+        int64_t from, to;
+        const SeenSleep* sleep;
+    };
+    std::vector<Piece> pieces;
+    for (const SeenSpan& span : seen.watched)
+        pieces.push_back({span.first, span.last, nullptr});
+    for (const SeenSleep& sleep : seen.sleeps)
+        pieces.push_back({sleep.first, sleep.last, &sleep});
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.from < b.from; });
+    std::vector<Watch> found;
+    for (const Piece& piece : pieces) {
+        if (found.empty() || piece.from > found.back().to + HeldAwake::gapSeconds)
+            found.push_back({piece.from, piece.to, {}});
+        found.back().to = std::max(found.back().to, piece.to);
+        if (piece.sleep && piece.sleep->kind != "failed")
+            found.back().cycles.push_back(seenCycle(*piece.sleep));
+    }
+    return found;
+}
+
+// A sleep the app saw with the lid open, after the live reads saw the screen blanked for minutes: the
+// desktop's automatic suspend of an idle session.
+void tellIdle(std::vector<Cycle>& cycles, const HeldAwake& seen) {
+    for (Cycle& cycle : cycles) {
+        if (cycle.sleepCause || !cycle.sleep) continue;
+        const int64_t asleep = seconds(*cycle.sleep);
+        const auto screen = screenBefore(seen, asleep);
+        if (screen && !screen->first && asleep - screen->second >= blankedIdle)
+            cycle.sleepCause = Cause{*cycle.sleep, {FactKind::idle, {}}, nullptr};
+    }
+}
+
+// A watch's time awake: from its beginning, or a wake, to a sleep, or its end.
+std::vector<ScreenStates::Awake> watchAwake(const Watch& watch, const PowerLogWriter::Inputs& inputs) {
+    std::vector<ScreenStates::Awake> stretches;
+    std::optional<ScreenStates::Awake> open = ScreenStates::Awake{watch.from};
+    for (std::size_t i = 0; i < watch.cycles.size(); ++i) {
+        const Cycle& cycle = watch.cycles[i];
+        const auto [sleepAt, wakeAt] = sleepAndWakeTimes(cycle, i > 0 ? &watch.cycles[i - 1] : nullptr);
+        if (open && sleepAt) {
+            open->to = *sleepAt;
+            open->personAtEnd = personAsked(cycle);
+            stretches.push_back(*open);
+        }
+        open.reset();
+        if (wakeAt && !cycle.dark)
+            open = ScreenStates::Awake{
+                *wakeAt, std::nullopt,
+                WakeReason::classify(wakeCause(cycle, inputs), PowerEventKind::wake).isYou};
+    }
+    if (open) {
+        open->to = watch.to;
+        stretches.push_back(*open);
+    }
+    return stretches;
+}
+
 // A boot's time awake as the log writes it.
 struct BootAwake {
     // Where the journal first shows the boot running and awake: its first entry (its start, when it holds
@@ -583,6 +721,17 @@ public:
         for (const Line& line : lines_)
             text += line.text;
         return text;
+    }
+
+    // A stretch the app watched, where the journal cannot be read: where it began watching, the sleeps and
+    // wakes it saw, and while it was awake, a line at each change of the charge.
+    void watch(const Watch& watch, const std::vector<ScreenStates::Awake>& awake) {
+        stillAwake(watch.from, noted(watch.from, "Dormio began watching"), watch.from, true);
+        throughUnseen(watch.from, false, "", watch.from, watch.to);
+        for (std::size_t i = 0; i < watch.cycles.size(); ++i)
+            sleepAndWake(watch.cycles[i], i > 0 ? &watch.cycles[i - 1] : nullptr, watch.from, watch.to);
+        for (const ScreenStates::Awake& stretch : awake)
+            chargesWhileAwake(stretch.from, *stretch.to, watch.from);
     }
 
     // A line of kind wake while the machine is already awake: it changes no state, and carries the
@@ -769,6 +918,7 @@ std::string write(const JournalRead& journal, const Inputs& inputs) {
     std::vector<ScreenStates::LidShut> shut;
     for (Boot& boot : all) {
         assembleCycles(boot, inputs.timers);
+        attachSeen(boot.cycles, seen);
         markDarkWakes(boot.cycles, inputs);
         tellRequests(boot, seen, inputs.autoSuspend, batteryPower);
         const std::vector<ScreenStates::LidShut> lid = lidShut(boot);
@@ -784,6 +934,30 @@ std::string write(const JournalRead& journal, const Inputs& inputs) {
     for (std::size_t i = 0; i < all.size(); ++i)
         writer.boot(all[i], awake[i]);
     return writer.text();
+}
+
+Watched writeWatched(const Inputs& inputs) {
+    const HeldAwake& seen = inputs.heldAwake;
+    std::vector<Watch> all = watches(seen);
+    Writer writer(inputs, inputs.charges, seen);
+    std::vector<std::vector<ScreenStates::Awake>> awake;
+    std::vector<ScreenStates::Awake> stretches;
+    for (Watch& watch : all) {
+        tellIdle(watch.cycles, seen);
+        markDarkWakes(watch.cycles, inputs);
+        awake.push_back(watchAwake(watch, inputs));
+        stretches.insert(stretches.end(), awake.back().begin(), awake.back().end());
+    }
+    writer.show(ScreenStates::of(std::move(stretches), {}, seen));
+    for (const SeenHold& hold : seen.holds)
+        writer.release(hold);
+    Watched watched;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        writer.watch(all[i], awake[i]);
+        watched.spans.emplace_back(all[i].from, all[i].to + HeldAwake::gapSeconds);
+    }
+    watched.text = writer.text();
+    return watched;
 }
 
 } // namespace dormio::PowerLogWriter

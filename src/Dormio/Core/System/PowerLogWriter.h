@@ -62,4 +62,15 @@ struct Inputs {
 // readings and the app's own reads of that time with them (JournalClock).
 std::string write(const JournalRead& journal, const Inputs& inputs);
 
+// The log of what the app saw itself, where the journal cannot be read: for each stretch it watched without
+// a break (its runs of live reads, joined by the sleeps it saw begin and end), a line where it began
+// watching, each sleep and wake as logind announced them with their causes as logind and the kernel's
+// wakeup sources told them, and, as from the journal, the screen, the charge and the holders. Outside those
+// stretches it says nothing, and no night may be told from it there.
+struct Watched {
+    std::string text;
+    std::vector<std::pair<int64_t, int64_t>> spans; // the stretches watched, seconds since 1970, oldest first
+};
+Watched writeWatched(const Inputs& inputs);
+
 } // namespace dormio::PowerLogWriter

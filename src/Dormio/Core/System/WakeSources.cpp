@@ -49,11 +49,10 @@ std::string usbControllerWords(const QString& controller, const QString& usbDevi
     return person ? keyboardOrMouse : usbDevice;
 }
 
-// The words of a PCI device by its class ("0x0c0330": base class, subclass, interface) in the terms the
-// model's wake reasons know; empty for the others.
-std::string pciWords(const QString& name, const Folders& folders) {
-    const QByteArray code =
-        attribute(QDir(folders.pciDevices).filePath(name + QStringLiteral("/class"))).trimmed().toLower();
+// The words of a PCI device, whose folder is `device`, by its class ("0x0c0330": base class, subclass,
+// interface) in the terms the model's wake reasons know; empty for the others.
+std::string pciWords(const QString& device, const QString& name, const Folders& folders) {
+    const QByteArray code = attribute(device + QStringLiteral("/class")).trimmed().toLower();
     if (code.startsWith("0x0c03")) return usbControllerWords(name, folders.usbDevices);
     if (code.startsWith("0x0280")) return "WLAN";
     if (code.startsWith("0x0d11")) return "Bluetooth";
@@ -73,7 +72,36 @@ bool handledByI8042(const QByteArray& interrupts, const std::string& number) {
     return false;
 }
 
+// The words of a port of the i8042 controller, the built-in keyboard's and touchpad's, from its
+// description ("i8042 KBD port").
+std::string portWords(const QByteArray& description) {
+    if (description.startsWith("i8042 KBD")) return "Built-in keyboard";
+    if (description.startsWith("i8042 AUX")) return "Built-in trackpad";
+    return {};
+}
+
+// A real-time clock as PNP lists it ("PNP0b00"): its alarm.
+bool isClock(const QByteArray& pnpIds) {
+    const QByteArray ids = pnpIds.toUpper();
+    return ids.contains("PNP0B00") || ids.contains("PNP0B01") || ids.contains("PNP0B02");
+}
+
 } // namespace
+
+std::string describe(const std::string& source, const QString& device, const Folders& folders) {
+    const QString name = QString::fromStdString(source);
+    if (std::string words =
+            pciWords(device.isEmpty() ? QDir(folders.pciDevices).filePath(name) : device, name, folders);
+        !words.empty())
+        return words;
+    const QDir usb(device.isEmpty() ? QDir(folders.usbDevices).filePath(name) : device);
+    if (usb.exists() && isHumanInterface(usb, name)) return keyboardOrMouse;
+    if (device.isEmpty()) return {};
+    if (std::string words = portWords(attribute(device + QStringLiteral("/description"))); !words.empty())
+        return words;
+    if (isClock(attribute(device + QStringLiteral("/id")))) return "RTC alarm";
+    return {};
+}
 
 std::map<std::string, std::string> described(const JournalRead& journal, const Folders& folders) {
     std::map<std::string, std::string> found;
@@ -93,11 +121,8 @@ std::map<std::string, std::string> described(const JournalRead& journal, const F
         const QString name = QString::fromStdString(fact->detail);
         // A device's own folder name, never a path elsewhere.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) continue;
-        if (std::string words = pciWords(name, folders); !words.empty())
+        if (std::string words = describe(fact->detail, {}, folders); !words.empty())
             found[fact->detail] = words;
-        else if (const QDir usb(folders.usbDevices);
-                 usb.exists(name) && isHumanInterface(QDir(usb.filePath(name)), name))
-            found[fact->detail] = keyboardOrMouse;
     }
     return found;
 }

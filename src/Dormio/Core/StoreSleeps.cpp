@@ -1,0 +1,65 @@
+// Each sleep logind announces, noted in the record of the live reads with what the kernel and logind say as
+// the machine goes to sleep and as it is back: the journal names the waking device for almost no wake, and
+// some users may not read it at all.
+
+#include "Dormio/Core/Clock.h"
+#include "Dormio/Core/HeldAwakeRecorder.h"
+#include "Dormio/Core/SleepWatcher.h"
+#include "Dormio/Core/Store.h"
+#include "OstrelKit/Background.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+namespace dormio {
+
+namespace {
+
+// Runs `read` on the thread pool and hands its result to `use` on the main thread.
+template <typename Read, typename Use> void offMainThread(QObject* owner, Read read, Use use) {
+    using Result = decltype(read());
+    auto* watcher = new QFutureWatcher<Result>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, use = std::move(use)] {
+        watcher->deleteLater();
+        use(watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run(&Background::pool(), std::move(read)));
+}
+
+} // namespace
+
+void Store::watchSleeps() {
+    sleepWatcher_ = new SleepWatcher(bool(platform_.sleeps), this);
+    connect(sleepWatcher_, &SleepWatcher::goingToSleep, this, &Store::noteSleep);
+    connect(sleepWatcher_, &SleepWatcher::woke, this, &Store::noteWake);
+}
+
+void Store::noteSleep() {
+    const int64_t at = int64_t(currentDate().unix());
+    if (!platform_.sleeps) return;
+    offMainThread(
+        this, [sleeps = platform_.sleeps] { return sleeps->read(); },
+        [this, at](SleepSight seen) {
+            const SeenSleep sleep = SleepSights::asleep(at, seen);
+            sleeping_ = {sleep, std::move(seen)};
+            heldAwake_->record(sleep, [this] { sleepWatcher_->letSleep(); });
+        });
+}
+
+void Store::noteWake() {
+    refreshNow();
+    if (!platform_.sleeps || !sleeping_) {
+        refreshLog();
+        return;
+    }
+    const int64_t at = int64_t(currentDate().unix());
+    // What the sources' devices are is read from the system too.
+    offMainThread(
+        this,
+        [sleeps = platform_.sleeps, asleep = *std::exchange(sleeping_, std::nullopt), at] {
+            return SleepSights::awake(asleep.first, at, asleep.second, sleeps->read(), sleeps->devices());
+        },
+        [this](const SeenSleep& sleep) { heldAwake_->record(sleep, [this] { refreshLog(); }); });
+}
+
+} // namespace dormio
