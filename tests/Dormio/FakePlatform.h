@@ -133,6 +133,13 @@ public:
         text_ = std::move(text);
         outcome_ = outcome;
     }
+    // From the next read on, the log tells only the stretches `only`, and says so in `notice`, as the Linux
+    // layer's does where the journal is closed to the user.
+    void tellOnly(std::vector<std::pair<Date, Date>> only, std::string notice) {
+        const std::lock_guard lock(mutex_);
+        only_ = std::move(only);
+        notice_ = std::move(notice);
+    }
     std::vector<Date> readAt() {
         const std::lock_guard lock(mutex_);
         return readAt_;
@@ -141,13 +148,15 @@ public:
     PowerLogParser::SystemLog read(Date now) override {
         const std::lock_guard lock(mutex_);
         readAt_.push_back(now);
-        return {PowerLogParser::parse(text_), outcome_};
+        return {PowerLogParser::parse(text_), outcome_, {}, notice_, only_};
     }
 
 private:
     std::mutex mutex_;
     std::string text_;
     PowerLogParser::RunOutcome outcome_ = PowerLogParser::RunOutcome::completed;
+    std::optional<std::vector<std::pair<Date, Date>>> only_;
+    std::string notice_;
     std::vector<Date> readAt_;
 };
 

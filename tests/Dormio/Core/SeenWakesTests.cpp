@@ -158,6 +158,39 @@ TEST_F(SeenWakes, TheJournalWinsForWhatItHolds) {
               std::optional<std::string>("Woken by: You — keyboard or mouse"));
 }
 
+// A dual-boot laptop started at 22:30 with its clock an hour ahead, and no network to set it until 06:45: put
+// to sleep at 23:40 and woken by a key of the built-in keyboard at 06:40, both stamped an hour ahead by the
+// journal and by the app alike. The app's record of the sleep moves back with the journal, and the wake
+// keeps what the app saw wake it.
+TEST_F(SeenWakes, ASleepTheAppSawMovesWithTheJournalsClock) {
+    if (skipped()) GTEST_SKIP() << "systemd-journal-remote is not installed";
+    constexpr int64_t ahead = 3600;
+    freshKernel();
+    App app(seen);
+    JournalRecording journal;
+    Boot boot{"6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a", at(2, 22.5), 0, -ahead};
+    journal.start(boot);
+    const int64_t sleep = at(2, 23) + 40 * 60, wake = at(3, 6) + 40 * 60, set = at(3, 6.75);
+    app.reads(at(2, 22.5) + 60 + ahead, sleep - 30 + ahead, lit);
+    journal.asked(boot, double(sleep - 1), "suspend", "anna");
+    journal.suspend(boot, double(sleep), double(wake));
+    app.sleeps(sleep + ahead, wake + ahead, *kernel, woken({Device::keyboard}));
+    app.reads(wake + ahead, set - 30 + ahead, lit);
+    journal.synchronised(boot, double(set),
+                         "Initial clock synchronization to Thu 2024-03-14 06:45:00.412066 CET.");
+    app.reads(set, at(3, 7.5), lit);
+    chatter(journal, boot, at(3, 8), thursdayNoon);
+    const std::vector<Night> built = nights(journal, thursdayNoon);
+    const Night& thursday = night(built, "2024-03-14");
+    EXPECT_EQ(moments(thursday), (std::vector<std::pair<Kind, std::string>>{
+                                     {Kind::awakeAtStart, "You were still using your Mac"},
+                                     {Kind::fellAsleep, "Put to sleep from the menu"},
+                                     {Kind::screenOn, "You used your Mac"}}));
+    ASSERT_EQ(thursday.events.size(), 3u);
+    EXPECT_EQ(thursday.events[2].date, Date::fromUnix(double(wake)));
+    EXPECT_EQ(thursday.events[2].scheduledBy, std::optional<std::string>("Woken by: You were back"));
+}
+
 // On Debian 12 as it installs, the first user may not read the journal: the nights the app watched from
 // end to end are told from its own record, in the journal's words, and no other.
 TEST_F(SeenWakes, WhereTheJournalIsClosedTheNightsTheAppWatchedAreTold) {

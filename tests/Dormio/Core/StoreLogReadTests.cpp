@@ -1,6 +1,7 @@
 #include "DamagedCopies.h"
 #include "Dormio/Core/SleepWatcher.h"
 #include "Dormio/Core/Toast.h"
+#include "DormioKit/Calendar.h"
 #include "DormioKit/NightJson.h"
 #include "FakePlatform.h"
 #include "FixedClock.h"
@@ -570,6 +571,41 @@ TEST_F(StoreLogReadTest, AJournalThisUserCannotReadSaysWhatToDoFromTheFirstRead)
     empty.refresh(true);
     waitForLogRead();
     EXPECT_EQ(toastText(), sentence);
+    EXPECT_EQ(toastSymbol(), ToastSymbols::failed);
+}
+
+// Where the journal is closed to the user, the log tells only what the app watched: the nights it watched
+// from end to end are shown and kept, no other, and the notice that tonight needs nothing and the nights
+// before need the group stands where no night does; a refresh that found no night watched says it in its
+// toast.
+TEST_F(StoreLogReadTest, ALogOfOnlyWhatTheAppWatchedShowsThoseNightsAndSaysSo) {
+    const QString notice =
+        "Dormio can’t read the system journal, so it tells only the nights it watches while "
+        "it runs, from tonight on. For the nights before, ask an administrator to add you to "
+        "the systemd-journal group, then log in again.";
+    FakePlatform machine;
+    auto log = std::make_shared<FakePowerLog>();
+    machine.log = log;
+    log->answer(recentNights(3));
+    const Date today = startOfDay(currentDate());
+    log->tellOnly({{today - day - 2 * 3600, currentDate()}}, notice.toStdString());
+    Store& s = makeStore(machine.platform());
+    s.refresh(true);
+    waitForLogRead();
+    ASSERT_EQ(s.nights().size(), 1u);
+    EXPECT_EQ(s.nights().front().id, Calendar::current().dayID(today - day));
+    EXPECT_EQ(storedNights(historyPath()), s.nights());
+    EXPECT_EQ(s.logFailure(), notice);
+    EXPECT_EQ(toastText(), "Power log read · 1 night");
+
+    log->tellOnly({}, notice.toStdString());
+    Store& none = makeStore(machine.platform());
+    QFile::remove(historyPath());
+    none.refresh(true);
+    waitForLogRead();
+    EXPECT_TRUE(none.nights().empty());
+    EXPECT_EQ(none.menuSummary(), notice);
+    EXPECT_EQ(toastText(), notice);
     EXPECT_EQ(toastSymbol(), ToastSymbols::failed);
 }
 

@@ -71,6 +71,17 @@ std::optional<std::size_t> runOf(const std::vector<SeenSpan>& runs, std::optiona
     return found;
 }
 
+// The run of reads a stamp of a sleep is on the clock of: the run it ended, for the sleep's start, which came
+// after that run's last read, or the run it began, for its wake, which came before that run's first read.
+std::optional<std::size_t> runAround(const std::vector<SeenSpan>& runs, int64_t stamp, bool start) {
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const int64_t from = runs[run].first - (start ? 0 : HeldAwake::gapSeconds);
+        const int64_t to = runs[run].last + (start ? HeldAwake::gapSeconds : 0);
+        if (from <= stamp && stamp <= to) return run;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 HeldAwake corrected(HeldAwake seen, const std::vector<ClockStretch>& stretches) {
@@ -91,9 +102,15 @@ HeldAwake corrected(HeldAwake seen, const std::vector<ClockStretch>& stretches) 
     };
     HeldAwake::eachList(
         [&](const char* name, auto& list) {
-            if (std::string_view(name) != "watched") add(list);
+            if (std::string_view(name) != "watched" && std::string_view(name) != "sleeps") add(list);
         },
         seen);
+    // A sleep lies between two runs of reads, each end of it on the clock of its own run.
+    for (SeenSleep& sleep : seen.sleeps)
+        for (const bool start : {true, false})
+            if (int64_t& stamp = start ? sleep.first : sleep.last;
+                const auto run = runAround(runs, stamp, start))
+                stamps.emplace_back(*run, &stamp);
     std::stable_sort(stamps.begin(), stamps.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : *a.second < *b.second;
     });
