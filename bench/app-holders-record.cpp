@@ -1,7 +1,8 @@
 // What the record of the live reads ("holders.json") costs while the app runs for months: a busy day of
-// reads recorded on top of a record of 1, 7, 30 and 60 such days, with the bytes the day hands to the file,
-// the times it waits for the disk and the folds it makes, and the CPU time of a live read's recording (the
-// writer's thread included) once the day's fold is done; the fold itself; and the read of the whole file.
+// reads and its sleep at noon recorded on top of a record of 1, 7, 30 and 60 such days, with the bytes the
+// day hands to the file, the times it waits for the disk and the folds it makes, and the CPU time of a live
+// read's recording (the writer's thread included) once the day's fold is done; the fold itself; and the read
+// of the whole file.
 //
 //   app-holders-record [Google Benchmark flags]
 
@@ -50,11 +51,13 @@ QString freshCopy(int days) {
     return path;
 }
 
-// Today's reads recorded on top of the record, from a fresh copy of it: the first read folds the file,
-// and the rest are timed.
+// Today's reads recorded on top of the record, from a fresh copy of it, and the sleep at noon as the app
+// notes it when logind announces it and when the machine is back: the first read folds the file, and the
+// rest are timed.
 void recordADay(benchmark::State& state) {
     const int days = int(state.range(0));
     const std::vector<Sighting> reads = testing::busyDay(today + 7 * 3600);
+    const auto [asleep, woke] = testing::busyNap(today + 7 * 3600);
     HeldAwakeRecorder::Figures day;
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,8 +65,13 @@ void recordADay(benchmark::State& state) {
         recorder.record(reads.front());
         recorder.flush();
         state.ResumeTiming();
-        for (std::size_t read = 1; read < reads.size(); ++read)
+        for (std::size_t read = 1; read < reads.size(); ++read) {
+            if (reads[read - 1].at < asleep.first && reads[read].at > asleep.first) {
+                recorder.record(asleep);
+                recorder.record(woke);
+            }
             recorder.record(reads[read]);
+        }
         recorder.flush();
         day = recorder.figures();
     }

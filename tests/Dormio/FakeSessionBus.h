@@ -1,23 +1,30 @@
 #pragma once
 
 // A private D-Bus daemon of the test's own, with the services the app asks about a Linux desktop standing
-// in on it: logind's inhibitor locks, whether it says the machine is docked and its signal before and after a
-// sleep, GNOME's session manager with its inhibitors and clients, GNOME's lock screen, Mutter's power of the
-// displays, and the watcher that StatusNotifier trays register with. The app's readers connect to it as they
-// would to the system and session buses, and make the same calls.
+// in on it: logind's inhibitor locks, whether it says the machine is docked or its lid shut, its signal
+// before and after a sleep and the delay locks that hold a sleep back until they are given back, GNOME's
+// session manager with its inhibitors and clients, GNOME's lock screen, Mutter's power of the displays, and
+// the watcher that StatusNotifier trays register with. The app's readers connect to it as they would to the
+// system and session buses, and make the same calls.
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace dormio::testing {
@@ -65,14 +72,26 @@ public:
         std::optional<bool> docked = std::nullopt; // logind's; none: not answered
         // Mutter's power of the displays: 0 on … 3 off, -1 unknown; none: no Mutter.
         std::optional<int> powerSaveMode = std::nullopt;
+        std::optional<bool> lidClosed = std::nullopt; // logind's; none: not answered
     };
 
     FakeSessionBus() {
         qDBusRegisterMetaType<LogindLock>();
         qDBusRegisterMetaType<QList<LogindLock>>();
+        // The session bus's own settings, but open to every user: an app run as another user than the test's
+        // reaches it too, as a user reaches the system bus.
+        QFile config(folder_.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly)) return;
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><include>/usr/share/dbus-1/session.conf</include>"
+                     "<policy context=\"default\"><allow user=\"*\"/></policy></busconfig>\n");
+        config.close();
+        QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther);
         daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                       QStringLiteral("--print-address"),
+                      {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                       QStringLiteral("--nopidfile"), QStringLiteral("--print-address"),
                        QStringLiteral("--address=unix:path=") + folder_.filePath(QStringLiteral("bus"))});
         if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
         address_ = QString::fromUtf8(daemon_.readLine().trimmed());
@@ -147,6 +166,27 @@ public:
             Qt::BlockingQueuedConnection);
     }
 
+    // Waits, as logind does, until every delay lock taken on the sleep has been given back, for `ms` at most;
+    // whether they all were.
+    bool delayLocksGiven(int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            {
+                const std::lock_guard lock(object_.mutex);
+                std::erase_if(object_.delayLocks, [](int fd) {
+                    pollfd held{fd, POLLIN, 0};
+                    if (::poll(&held, 1, 0) != 1 || !(held.revents & POLLHUP)) return false;
+                    ::close(fd);
+                    return true;
+                });
+                if (object_.delayLocks.empty()) return true;
+            }
+            if (waited.elapsed() >= ms) return false;
+            QThread::msleep(10);
+        }
+    }
+
     // A connection of the app's readers, as the system's and the session's bus both.
     QDBusConnection connection() const {
         return QDBusConnection::connectToBus(address_, QStringLiteral("reader"));
@@ -157,11 +197,28 @@ private:
     public:
         std::mutex mutex;
         State state;
+        std::vector<int> delayLocks; // logind's ends of the delay locks it gave out
+
+        ~Services() override {
+            for (const int fd : delayLocks)
+                ::close(fd);
+        }
 
         QString introspect(const QString&) const override { return {}; }
 
         bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
             const std::lock_guard lock(mutex);
+            // A lock is one end of a pipe, as logind gives it: the lock holds while the taker keeps it open.
+            int ends[2];
+            if (message.path() == QStringLiteral("/org/freedesktop/login1") &&
+                message.member() == QStringLiteral("Inhibit") && state.logind &&
+                ::pipe2(ends, O_CLOEXEC) == 0) {
+                QDBusConnection(connection)
+                    .send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))));
+                ::close(ends[1]);
+                delayLocks.push_back(ends[0]);
+                return true;
+            }
             const std::optional<QVariant> reply = answerTo(message);
             if (!reply) return false;
             QDBusConnection(connection).send(message.createReply(*reply));
@@ -179,6 +236,9 @@ private:
             if (path == QStringLiteral("/org/freedesktop/login1") && member == QStringLiteral("Get") &&
                 message.arguments().value(1).toString() == QStringLiteral("Docked") && state.docked)
                 return QVariant::fromValue(QDBusVariant(*state.docked));
+            if (path == QStringLiteral("/org/freedesktop/login1") && member == QStringLiteral("Get") &&
+                message.arguments().value(1).toString() == QStringLiteral("LidClosed") && state.lidClosed)
+                return QVariant::fromValue(QDBusVariant(*state.lidClosed));
             if (path == QStringLiteral("/org/gnome/ScreenSaver") && member == QStringLiteral("GetActive") &&
                 state.screenSaverActive)
                 return QVariant(*state.screenSaverActive);

@@ -75,6 +75,22 @@ public:
             QFile::remove(path("sys/power/pm_wakeup_irq"));
     }
 
+    // Sources of `count` other devices besides, as a laptop lists them (some forty in all: its batteries,
+    // hubs, buses and the kernel's own), whose counts never move.
+    void others(int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString source =
+                QStringLiteral("sys/class/wakeup/wakeup") + QString::number(sources_.size() + i);
+            const QString folder = QStringLiteral("sys/devices/platform/device.%1").arg(i);
+            QDir().mkpath(path(folder));
+            for (const char* count : {"event_count", "active_count", "wakeup_count"})
+                write(source + QLatin1Char('/') + QLatin1String(count), "0");
+            write(source + QStringLiteral("/name"), QStringLiteral("device.%1").arg(i).toUtf8());
+            QFile::link(QDir(path(source)).relativeFilePath(path(folder)),
+                        path(source + QStringLiteral("/device")));
+        }
+    }
+
     // The source and its device gone (a USB keyboard unplugged).
     void unplug(Device device) { QDir(path(sources_.at(device))).removeRecursively(); }
 

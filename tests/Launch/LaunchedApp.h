@@ -7,6 +7,7 @@
 #include "FakeSessionBus.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 namespace dormio::testing {
 
@@ -64,16 +68,33 @@ protected:
         env.insert("FAKETIME_CACHE_DURATION", "1");
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
+        if (user)
+            app.setChildProcessModifier([uid = *user] {
+                if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(127);
+            });
         app.start(DORMIO_APP, {});
         ASSERT_TRUE(app.waitForStarted(10000));
     }
 
+    // The app is run as the user `uid` (the test's own by default), in whose hands its folders are put.
+    void runAs(uid_t uid) {
+        QDirIterator each(work.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        ASSERT_EQ(::lchown(QFile::encodeName(work.path()).constData(), uid, uid), 0);
+        while (each.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(each.next()).constData(), uid, uid), 0);
+        user = uid;
+    }
+
     // The machine goes to sleep when the app's clock shows `time`, and the app runs again at `resumed`:
-    // logind's signals before and after, the app stopped in between as the kernel freezes it.
-    void sleep(int64_t time, int64_t resumed) {
+    // logind's signals before and after, the app stopped in between as the kernel freezes it once the delay
+    // locks on the sleep are given back (five seconds at most, as logind waits); `asleep` runs meanwhile.
+    void sleep(int64_t time, int64_t resumed, const std::function<void()>& asleep = {}) {
         until(time);
         bus.prepareForSleep(true);
+        bus.delayLocksGiven(5000);
         ::kill(pid_t(app.processId()), SIGSTOP);
+        if (asleep) asleep();
         setClock(resumed, rateNow);
         // The app reads the clock again only once a second has passed.
         QThread::msleep(2000);
@@ -106,6 +127,7 @@ protected:
     }
 
     QTemporaryDir work;
+    std::optional<uid_t> user;
     FakeSessionBus bus;
     QProcess app;
     QElapsedTimer clock;
