@@ -9,8 +9,10 @@
 
 #include <QHash>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace dormio::testing {
@@ -201,6 +203,26 @@ public:
     std::optional<bool> docked() override { return isDocked.load(); }
 };
 
+// What the kernel and logind say at a sleep and at the wake, as the test sets it, the read taking as long as
+// the test says.
+class FakeSleepSights final : public SleepSightSource {
+public:
+    SleepSight read() override {
+        std::this_thread::sleep_for(takes);
+        const std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    void answer(SleepSight seen) {
+        const std::lock_guard lock(mutex_);
+        seen_ = std::move(seen);
+    }
+    std::chrono::milliseconds takes{0};
+
+private:
+    std::mutex mutex_;
+    SleepSight seen_;
+};
+
 struct FakePlatform {
     std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>();
     std::shared_ptr<FakeApps> apps = std::make_shared<FakeApps>();
@@ -212,6 +234,7 @@ struct FakePlatform {
     // None: the holders each live read sees are not recorded, as with a listing that is no machine's own.
     std::shared_ptr<DisplayPowerSource> display;
     std::shared_ptr<DockSource> dock;
+    std::shared_ptr<SleepSightSource> sleeps;
 
     Platform platform() const {
         return {battery,
@@ -222,7 +245,8 @@ struct FakePlatform {
                 log ? log : LogSources::powerLog(),
                 assertions ? assertions : LogSources::assertions(),
                 display,
-                dock};
+                dock,
+                sleeps};
     }
 };
 

@@ -213,6 +213,7 @@ private:
     void watchSleeps();
     void noteSleep();
     void noteWake();
+    void noteWakeAt(int64_t at);
     void announce(const LogRead& read);
     // The id of the night titled "Last Night" now, if any.
     std::optional<std::string> lastNightID() const;
@@ -245,6 +246,8 @@ private:
     SleepWatcher* sleepWatcher_ = nullptr;
     // The sleep under way as noted when it began, with what the machine said then.
     std::optional<std::pair<SeenSleep, SleepSight>> sleeping_;
+    bool notingSleep_ = false;               // the machine's word at the sleep is being read
+    std::optional<int64_t> backBeforeNoted_; // the wake logind announced meanwhile
     bool reloadPending_ = false;
     bool announceNext_ = false;
     QString historyURL_;

@@ -37,10 +37,23 @@ void Store::watchSleeps() {
 void Store::noteSleep() {
     const int64_t at = int64_t(currentDate().unix());
     if (!platform_.sleeps) return;
+    notingSleep_ = true;
     offMainThread(
         this, [sleeps = platform_.sleeps] { return sleeps->read(); },
         [this, at](SleepSight seen) {
-            const SeenSleep sleep = SleepSights::asleep(at, seen);
+            notingSleep_ = false;
+            SeenSleep sleep = SleepSights::asleep(at, seen);
+            // Back before the sleep was noted (where the app held no lock): what the machine said may have
+            // been read after the wake, so only when it slept and woke is told.
+            if (const auto back = std::exchange(backBeforeNoted_, std::nullopt)) {
+                sleep.last = std::max(*back, sleep.first + 1);
+                sleep.kind.clear();
+                heldAwake_->record(sleep, [this] {
+                    sleepWatcher_->letSleep();
+                    refreshLog();
+                });
+                return;
+            }
             sleeping_ = {sleep, std::move(seen)};
             heldAwake_->record(sleep, [this] { sleepWatcher_->letSleep(); });
         });
@@ -48,11 +61,18 @@ void Store::noteSleep() {
 
 void Store::noteWake() {
     refreshNow();
+    const int64_t at = int64_t(currentDate().unix());
+    if (notingSleep_)
+        backBeforeNoted_ = at;
+    else
+        noteWakeAt(at);
+}
+
+void Store::noteWakeAt(int64_t at) {
     if (!platform_.sleeps || !sleeping_) {
         refreshLog();
         return;
     }
-    const int64_t at = int64_t(currentDate().unix());
     // What the sources' devices are is read from the system too.
     offMainThread(
         this,

@@ -5,6 +5,7 @@
 #include "BusyReads.h"
 #include "DamagedCopies.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
+#include "Dormio/Core/SleepWatcher.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "Dormio/Core/System/LinuxPower.h"
 #include "DormioKit/NightSummary.h"
@@ -388,6 +389,32 @@ TEST_F(HeldAwakeRecorderTest, ADamagedFileIsSetAsideAndTold) {
     EXPECT_FALSE(kept.damaged);
     EXPECT_EQ(kept.held.holds.size(), 1u);
     EXPECT_EQ(kept.held.lit, (std::vector<SeenSpan>{{1710180000, 1710180030}}));
+}
+
+// logind may say the machine is back before the app has read what the machine said at the sleep: where the
+// app held no delay lock, the machine slept in the middle of that read, which may then tell the machine as
+// it is after the wake. The sleep is noted with its wake, not as one that never ended, and with nothing that
+// read could claim.
+TEST_F(HeldAwakeRecorderTest, AWakeAnnouncedBeforeTheSleepIsNotedStillEndsIt) {
+    FixedClock clock(Date::fromUnix(double(t0)));
+    auto sights = std::make_shared<FakeSleepSights>();
+    sights->takes = std::chrono::milliseconds(300);
+    sights->answer({KernelSleepCounts{{}, 4, 0, std::nullopt, "deep"}, false});
+    machine.sleeps = sights;
+    Store& s = downloading();
+    s.start(false);
+    auto* watcher = s.findChild<SleepWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    watcher->prepareForSleep(true);
+    clock.step(std::chrono::seconds(3600));
+    sights->answer({KernelSleepCounts{{}, 5, 0, std::nullopt, "deep"}, false});
+    watcher->prepareForSleep(false);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<SeenSleep> sleeps = HeldAwake::read(heldAwakePath()).sleeps;
+        return !sleeps.empty() && sleeps.back().woken();
+    }));
+    EXPECT_EQ(HeldAwake::read(heldAwakePath()).sleeps,
+              (std::vector<SeenSleep>{{t0, t0 + 3600, "", "", {}, 0}}));
 }
 
 // The stretches of a record last seen at `at` that began before `before`.
