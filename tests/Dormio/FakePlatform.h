@@ -142,6 +142,12 @@ public:
         only_ = std::move(only);
         notice_ = std::move(notice);
     }
+    // From the next read on, the log tells all it holds again, as the journal's does once it is open.
+    void tellAll() {
+        const std::lock_guard lock(mutex_);
+        only_.reset();
+        notice_.clear();
+    }
     std::vector<Date> readAt() {
         const std::lock_guard lock(mutex_);
         return readAt_;

@@ -19,14 +19,25 @@ namespace dormio::testing {
 class KernelWakeups {
 public:
     // The devices of a ThinkPad that wake it, by the name the kernel gives their wakeup source.
-    enum class Device { lid, powerButton, keyboard, usbKeyboard, usbController, wifi, clock, alarmTimer };
+    enum class Device {
+        lid,
+        powerButton,
+        keyboard,
+        usbKeyboard,
+        usbController,
+        wifi,
+        ethernet,
+        clock,
+        alarmTimer
+    };
 
     explicit KernelWakeups(QString root) : root_(std::move(root)) {
         write("sys/power/suspend_stats/success", "0");
         write("sys/power/suspend_stats/fail", "0");
         write("sys/power/mem_sleep", "s2idle [deep]");
-        for (const Device device : {Device::lid, Device::powerButton, Device::keyboard, Device::usbKeyboard,
-                                    Device::usbController, Device::wifi, Device::clock, Device::alarmTimer})
+        for (const Device device :
+             {Device::lid, Device::powerButton, Device::keyboard, Device::usbKeyboard, Device::usbController,
+              Device::wifi, Device::ethernet, Device::clock, Device::alarmTimer})
             add(device);
     }
 
@@ -47,6 +58,8 @@ public:
             return "0000:00:14.0";
         case Device::wifi:
             return "0000:00:14.3";
+        case Device::ethernet:
+            return "0000:00:1f.6";
         case Device::clock:
             return "00:01";
         case Device::alarmTimer:
@@ -122,6 +135,10 @@ private:
         case Device::wifi:
             folder = QStringLiteral("sys/devices/pci0000:00/0000:00:14.3");
             write(folder + QStringLiteral("/class"), "0x028000");
+            break;
+        case Device::ethernet:
+            folder = QStringLiteral("sys/devices/pci0000:00/0000:00:1f.6");
+            write(folder + QStringLiteral("/class"), "0x020000");
             break;
         case Device::clock:
             folder = QStringLiteral("sys/devices/pnp0/00:01");

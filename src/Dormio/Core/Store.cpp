@@ -58,7 +58,10 @@ Store::Store(Platform platform, Toast& toast, QObject* parent)
 Store::~Store() = default;
 
 DataSources Store::dataSources() const {
-    return dormioDemo_.demo() ? DataSources{} : platform_.named();
+    if (dormioDemo_.demo()) return {};
+    DataSources named = platform_.named();
+    named.ownRecord = ownRecord_;
+    return named;
 }
 
 QString Store::supportDir() {

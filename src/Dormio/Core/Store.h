@@ -228,6 +228,7 @@ private:
     bool loading_ = false;
     bool loadedOnce_ = false;
     std::optional<QString> logFailure_;
+    bool ownRecord_ = false; // the last log read told only what the app watched itself
     std::vector<LiveRow> live_;
     std::optional<BatteryInfo> battery_;
     std::optional<Date> lastLiveRead_;

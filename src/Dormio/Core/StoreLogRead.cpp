@@ -159,6 +159,9 @@ void Store::finishLogRead(LogRead read) {
     // The failure is set first, so that the pages that redraw on the read's end already say why it failed.
     if (!dormioDemo_.demo()) {
         setLogFailure(read.failure ? read.failure : read.notice);
+        // A log of only what the app watched is its own record, not the journal's.
+        if (const bool own = !read.failure && read.notice; own != std::exchange(ownRecord_, own))
+            emit dataSourcesChanged();
         if (read.merged) {
             // Nights set while the read ran (sample data) are compared with here.
             if (std::exchange(read.shown, nullptr) == nights_)

@@ -276,8 +276,8 @@ TEST(PowerLogWriterRules, TheLidOpenedJustBeforeTheResumeReachesTheJournalStillW
     EXPECT_EQ(WakeReason::classify(log.events[1].cause, log.events[1].kind).label, "You opened the lid");
 }
 
-// A PCI device is named by its class, a USB device a person touches (a keyboard, a mouse) by its interfaces':
-// that wake is the person's own.
+// A PCI device is named by its class (an Ethernet card by what it is, not its address), a USB device a person
+// touches (a keyboard, a mouse) by its interfaces': that wake is the person's own.
 TEST(PowerLogWriterRules, AWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
     QTemporaryDir pci, usb;
     const auto attribute = [](const QTemporaryDir& root, const QString& path, const QByteArray& value) {
@@ -297,7 +297,7 @@ TEST(PowerLogWriterRules, AWakeupSourceIsNamedByWhatTheSystemSaysItIs) {
         std::string label;
     };
     for (const Case& c :
-         {Case{"0000:00:14.0", "USB device"}, Case{"0000:00:1f.6", "Other (0000:00:1f.6)"},
+         {Case{"0000:00:14.0", "USB device"}, Case{"0000:00:1f.6", "Other (Ethernet)"},
           Case{"0000:00:02.0", "Other (0000:00:02.0)"}, Case{"1-3", "You — keyboard or mouse"},
           Case{"3-1.2", "You — keyboard or mouse"}, Case{"1-4", "USB device"}, Case{"1-7", "USB device"}}) {
         SCOPED_TRACE(c.source);

@@ -101,6 +101,12 @@ TEST_F(SeenWakes, WhatWokeTheMachineIsWhatTheAppSawAtTheResume) {
          {evening, asked, {Kind::darkWake, "Network keep-alive (Wi-Fi)"}, used},
          3,
          "Woken by: You were back"},
+        // Named by what it is, never by the kernel's address of it.
+        {"the Ethernet card's wake-on-LAN at 02:00, back to sleep a minute later",
+         darkWakeBy(at(3, 2), Device::ethernet),
+         {evening, asked, {Kind::darkWake, "Other (Ethernet)"}, used},
+         3,
+         "Woken by: You were back"},
     };
     for (const bool closed : {false, true}) {
         for (const Case& c : cases) {

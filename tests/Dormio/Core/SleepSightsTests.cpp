@@ -47,6 +47,8 @@ TEST(SleepSights, TheSourceWhoseCountMovedIsWhatWokeTheMachine) {
          events({Device::usbController, Device::usbKeyboard}), open, open,
          seen("deep", "", {{"1-3", "USB keyboard or mouse"}, {"0000:00:14.0", "USB device"}})},
         {"the Wi-Fi card", events({Device::wifi}), open, open, seen("deep", "", {{"0000:00:14.3", "WLAN"}})},
+        {"the Ethernet card's wake-on-LAN", events({Device::ethernet}), open, open,
+         seen("deep", "", {{"0000:00:1f.6", "Ethernet"}})},
         {"the clock's alarm", events({Device::clock, Device::alarmTimer}), open, open,
          seen("deep", "", {{"00:01", "RTC alarm"}, {"alarmtimer.0.auto", ""}})},
         {"the power button", events({Device::powerButton}), shut, shut,

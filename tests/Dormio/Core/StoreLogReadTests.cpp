@@ -597,6 +597,14 @@ TEST_F(StoreLogReadTest, ALogOfOnlyWhatTheAppWatchedShowsThoseNightsAndSaysSo) {
     EXPECT_EQ(storedNights(historyPath()), s.nights());
     EXPECT_EQ(s.logFailure(), notice);
     EXPECT_EQ(toastText(), "Power log read · 1 night");
+    // The nights' records are the app's own, and said to be; a read of the whole log again is the journal's.
+    EXPECT_TRUE(s.dataSources().ownRecord);
+    QSignalSpy named(&s, &Store::dataSourcesChanged);
+    log->tellAll();
+    s.refresh(false);
+    waitForLogRead();
+    EXPECT_FALSE(s.dataSources().ownRecord);
+    EXPECT_EQ(named.size(), 1);
 
     log->tellOnly({}, notice.toStdString());
     Store& none = makeStore(machine.platform());

@@ -80,6 +80,14 @@ const SourceText sourceTexts[] = {
      &DataSources::proc},
 };
 
+// The nights told from what Dormio watched itself, where the journal is closed to the user, name its record.
+TEST(SourceTexts, TheAppsOwnRecordIsNamedAsItsOwn) {
+    DataSources own{true, true, true, true};
+    own.ownRecord = true;
+    EXPECT_EQ(SourceTexts::recordKicker(own), QStringLiteral("Dormio’s record · "));
+    EXPECT_EQ(SourceTexts::showRecord(own), QStringLiteral("Show what Dormio recorded"));
+}
+
 class SourceTextsTest : public StoreTest {
 protected:
     void SetUp() override {

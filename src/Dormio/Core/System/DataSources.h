@@ -16,6 +16,8 @@ struct DataSources {
     // Whether the desktop's panel has a tray for the moon, as the desktop last said; none while no desktop
     // was asked, and the moon's place keeps the menu bar's words.
     std::optional<bool> tray;
+    // The nights told from what Dormio watched itself, where the journal is closed to the user.
+    bool ownRecord = false;
 
     bool operator==(const DataSources&) const = default;
 };

@@ -343,9 +343,13 @@ std::string deviceCause(const Fact& device, const std::map<std::string, std::str
     if (lower.starts_with("rtc") || contains(lower, "alarmtimer")) return "RTC alarm (" + name + ")";
     if (contains(name, "PNP0C0D")) return "Lid open (" + name + ")";
     if (contains(name, "PNP0C0C") || contains(name, "LNXPWRBN")) return "Power button (" + name + ")";
-    // What the system says a device is comes first: a USB port may be a keyboard's.
-    if (const auto found = described.find(name); found != described.end())
-        return found->second + " (" + name + ")";
+    // What the system says a device is comes first: a USB port may be a keyboard's. Words no wake reason
+    // knows stand alone, so that the wake is named by what the device is, never by the kernel's address.
+    if (const auto found = described.find(name); found != described.end()) {
+        const std::string named = found->second + " (" + name + ")";
+        return WakeReason::classify(named, PowerEventKind::wake).symbol == "questionmark" ? found->second
+                                                                                          : named;
+    }
     if (contains(lower, "usb") || contains(lower, "xhci") || isUsbPort(name))
         return "USB device (" + name + ")";
     return name;

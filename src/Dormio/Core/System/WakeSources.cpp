@@ -55,6 +55,7 @@ std::string pciWords(const QString& device, const QString& name, const Folders& 
     const QByteArray code = attribute(device + QStringLiteral("/class")).trimmed().toLower();
     if (code.startsWith("0x0c03")) return usbControllerWords(name, folders.usbDevices);
     if (code.startsWith("0x0280")) return "WLAN";
+    if (code.startsWith("0x0200")) return "Ethernet";
     if (code.startsWith("0x0d11")) return "Bluetooth";
     return {};
 }

@@ -30,11 +30,13 @@ QString noHistoryYet(const DataSources& sources) {
 }
 
 QString recordKicker(const DataSources& sources) {
+    if (sources.ownRecord) return QStringLiteral("Dormio’s record \u00B7 ");
     return sources.journal ? QStringLiteral("journal record \u00B7 ")
                            : QStringLiteral("pmset record \u00B7 ");
 }
 
 QString showRecord(const DataSources& sources) {
+    if (sources.ownRecord) return QStringLiteral("Show what Dormio recorded");
     return sources.journal ? QStringLiteral("Show what the journal recorded")
                            : QStringLiteral("Show what pmset recorded");
 }
