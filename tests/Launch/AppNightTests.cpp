@@ -4,7 +4,6 @@
 // libfaketime (twelve times as fast, and on from the evening to the morning across a sleep or between two
 // runs); what it recorded and the night it built are read back.
 
-#include "Dormio/Core/HistoryFile.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "LaunchedApp.h"
 #include "LinuxNights.h"
@@ -56,14 +55,7 @@ TEST_F(AppNight, TheAppRecordsWhatItSawAndTellsTheNightByIt) {
     // The morning: not docked now.
     bus.answer({std::vector<LogindLock>{}, std::nullopt, false, false, 0});
     launch(at(3, 7) + 630, 1);
-    const QString history = work.filePath("support/nights.json");
-    const auto night = [&]() -> std::optional<Night> {
-        for (Night& stored : HistoryFile::read(history).nights)
-            if (stored.id == "2024-03-14") return std::move(stored);
-        return std::nullopt;
-    };
-    for (int i = 0; i < 600 && !night(); ++i)
-        QThread::msleep(50);
+    const std::optional<Night> thursday = storedNight("2024-03-14");
     quit();
 
     const HeldAwake held = HeldAwake::read(work.filePath("support/holders.json"));
@@ -82,7 +74,6 @@ TEST_F(AppNight, TheAppRecordsWhatItSawAndTellsTheNightByIt) {
         EXPECT_TRUE(charge.onAC);
     }
 
-    const std::optional<Night> thursday = night();
     ASSERT_TRUE(thursday);
     std::vector<std::pair<NightEvent::Kind, std::string>> moments;
     for (const NightEvent& event : thursday->events)
@@ -153,14 +144,7 @@ TEST_F(AppNight, TheLockScreenIsLitAndNoReadReachesPastASleep) {
     quit();
     // Started again after the night, which it then builds.
     launch(at(3, 7) + 60, 1);
-    const QString history = work.filePath("support/nights.json");
-    const auto night = [&]() -> std::optional<Night> {
-        for (Night& stored : HistoryFile::read(history).nights)
-            if (stored.id == "2024-03-14") return std::move(stored);
-        return std::nullopt;
-    };
-    for (int i = 0; i < 600 && !night(); ++i)
-        QThread::msleep(50);
+    const std::optional<Night> thursday = storedNight("2024-03-14");
     quit();
 
     // What it read: the evening lit, the display off after the alarm from its first read after it, and the
@@ -176,7 +160,6 @@ TEST_F(AppNight, TheLockScreenIsLitAndNoReadReachesPastASleep) {
     EXPECT_LE(held.lit[1].first, lidOpened + thawed + 30);
     EXPECT_GE(held.lit[1].last, at(3, 7));
 
-    const std::optional<Night> thursday = night();
     ASSERT_TRUE(thursday);
     using Kind = NightEvent::Kind;
     std::vector<std::tuple<Kind, std::string, std::optional<std::string>>> moments;

@@ -4,7 +4,6 @@
 // a journal that names no waking device, once with a journal the user may not read at all, the app run as
 // a user in neither adm nor systemd-journal; what it recorded and the night it built are read back.
 
-#include "Dormio/Core/HistoryFile.h"
 #include "Dormio/Core/System/HeldAwake.h"
 #include "KernelWakeups.h"
 #include "LaunchedApp.h"
@@ -35,17 +34,6 @@ protected:
         for (const QString& file : QDir(folder).entryList(QDir::Files)) {
             ASSERT_EQ(::chmod(QFile::encodeName(folder + QLatin1Char('/') + file).constData(), 0600), 0);
         }
-    }
-
-    // The night of the 14th once the app has it on record, waited for.
-    std::optional<Night> night() const {
-        const QString history = work.filePath("support/nights.json");
-        for (int i = 0; i < 600; ++i) {
-            for (Night& stored : HistoryFile::read(history).nights)
-                if (stored.id == "2024-03-14") return std::move(stored);
-            QThread::msleep(50);
-        }
-        return std::nullopt;
     }
 
     static Moments moments(const Night& night) {
@@ -97,7 +85,7 @@ TEST_F(AppWake, TheKeyThatWokeTheMachineIsTheOneTheKernelCounted) {
     quit();
     // Started again after the night, which it then builds: the display it saw lit holds until then.
     launch(at(3, 7) + 60, 1);
-    const std::optional<Night> thursday = night();
+    const std::optional<Night> thursday = storedNight("2024-03-14");
     quit();
 
     const std::vector<SeenSleep> sleeps = HeldAwake::read(record()).sleeps;
@@ -145,7 +133,7 @@ TEST_F(AppWake, WhereTheJournalIsClosedTheNightTheAppWatchedIsTold) {
         kernel.suspended();
         logind(false);
     });
-    const std::optional<Night> thursday = night();
+    const std::optional<Night> thursday = storedNight("2024-03-14");
     quit();
 
     const std::vector<SeenSleep> sleeps = HeldAwake::read(record()).sleeps;

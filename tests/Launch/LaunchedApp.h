@@ -4,6 +4,7 @@
 // folder and machine root of the test's making (DORMIO_SYSTEM_ROOT), its clock moved by libfaketime, and put
 // to sleep as a machine's sleep stops it.
 
+#include "Dormio/Core/HistoryFile.h"
 #include "FakeSessionBus.h"
 
 #include <QDir>
@@ -124,6 +125,17 @@ protected:
         ::kill(pid_t(app.processId()), SIGTERM);
         ASSERT_TRUE(app.waitForFinished(20000)) << app.readAll().toStdString();
         EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+    }
+
+    // The night `id` once the app has it in its history, waited for up to half a minute.
+    std::optional<Night> storedNight(const char* id) const {
+        const QString history = work.filePath("support/nights.json");
+        for (int i = 0; i < 600; ++i) {
+            for (Night& stored : HistoryFile::read(history).nights)
+                if (stored.id == id) return std::move(stored);
+            QThread::msleep(50);
+        }
+        return std::nullopt;
     }
 
     QTemporaryDir work;
