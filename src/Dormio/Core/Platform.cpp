@@ -15,8 +15,7 @@ Platform Platform::system() {
             std::make_shared<ProcEnergyProbe>(),
             LogSources::powerLog(),
             assertions,
-            ownLocks ? std::make_shared<SystemDisplayPower>(QDBusConnection::sessionBus(), where.drmFolder)
-                     : nullptr,
+            ownLocks ? std::make_shared<SystemDisplayPower>(std::nullopt, where.drmFolder) : nullptr,
             ownLocks ? std::make_shared<LogindDock>() : nullptr,
             ownLocks ? std::make_shared<SystemSleepSights>(
                            where.wakeupFolder, where.powerFolder,

@@ -1,5 +1,7 @@
 #include "Dormio/Core/System/DisplayPower.h"
 
+#include "Dormio/Core/System/BusCall.h"
+
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
@@ -26,7 +28,7 @@ std::optional<int> mutterMode(const QDBusConnection& session) {
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << name << QStringLiteral("PowerSaveMode");
-    const QDBusMessage reply = QDBusConnection(session).call(get, QDBus::Block, 2000);
+    const QDBusMessage reply = BusCall::call(session, get, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     bool isNumber = false;
     const int mode = reply.arguments().first().value<QDBusVariant>().variant().toInt(&isNumber);
@@ -52,7 +54,7 @@ std::optional<bool> outputsDark(const QString& drmFolder) {
 } // namespace DisplayPower
 
 std::optional<bool> SystemDisplayPower::dark() {
-    const std::optional<int> mode = DisplayPower::mutterMode(session_);
+    const std::optional<int> mode = DisplayPower::mutterMode(session_ ? *session_ : BusCall::session());
     if (mode && *mode != 0) return true;
     if (const std::optional<bool> outputs = DisplayPower::outputsDark(drmFolder_)) return outputs;
     return mode ? std::optional(false) : std::nullopt;

@@ -34,13 +34,14 @@ std::optional<bool> outputsDark(const QString& drmFolder);
 // with no other monitor, which Mutter still counts as on); lit where either says one is.
 class SystemDisplayPower final : public DisplayPowerSource {
 public:
-    explicit SystemDisplayPower(QDBusConnection session = QDBusConnection::sessionBus(),
+    // The session's bus is reached at the first read, off the main thread, where none is given.
+    explicit SystemDisplayPower(std::optional<QDBusConnection> session = std::nullopt,
                                 QString drmFolder = QStringLiteral("/sys/class/drm"))
         : session_(std::move(session)), drmFolder_(std::move(drmFolder)) {}
     std::optional<bool> dark() override;
 
 private:
-    QDBusConnection session_;
+    std::optional<QDBusConnection> session_;
     QString drmFolder_;
 };
 

@@ -1,5 +1,6 @@
 #include "Dormio/Core/System/Inhibitors.h"
 
+#include "Dormio/Core/System/BusCall.h"
 #include "Dormio/Core/System/OneLine.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,8 @@ constexpr std::array<std::string_view, 2> lockWrappers = {"systemd-inhibit", "gn
 
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path,
                   const QString& interface, const QString& method) {
-    return QDBusConnection(bus).call(QDBusMessage::createMethodCall(service, path, interface, method),
-                                     QDBus::Block, callTimeoutMs);
+    return BusCall::call(bus, QDBusMessage::createMethodCall(service, path, interface, method),
+                         callTimeoutMs);
 }
 
 bool replied(const QDBusMessage& reply) {

@@ -1,5 +1,6 @@
 #include "Dormio/Core/System/LinuxPower.h"
 
+#include "Dormio/Core/System/BusCall.h"
 #include "Dormio/Core/System/Inhibitors.h"
 #include "Dormio/Core/System/PowerLogWriter.h"
 #include "Dormio/Core/System/SystemJournal.h"
@@ -52,7 +53,7 @@ LogText systemPowerLog(int64_t now, const QString& heldAwakePath) {
     const Machine where = machine();
     SystemJournal journal(where.journalFolder);
     const std::vector<WakeTimer> timers =
-        where.useBus ? WakeAlarms::timers(QDBusConnection::systemBus()) : std::vector<WakeTimer>{};
+        where.useBus ? WakeAlarms::timers(BusCall::system()) : std::vector<WakeTimer>{};
     return powerLog(journal, where, WakeAlarms::rtc(where.rtcFolder), timers, now,
                     heldAwakePath.isEmpty() ? HeldAwake() : HeldAwake::read(heldAwakePath),
                     AutoSuspend::ofThisUser());
@@ -60,9 +61,9 @@ LogText systemPowerLog(int64_t now, const QString& heldAwakePath) {
 
 std::string systemAssertions(int64_t now) {
     if (!machine().useBus) return {};
-    const QDBusConnection system = QDBusConnection::systemBus();
+    const QDBusConnection system = BusCall::system();
     if (!system.isConnected()) return {};
-    BusInhibitors source(system, QDBusConnection::sessionBus(), now);
+    BusInhibitors source(system, BusCall::session(), now);
     return AssertionListing::write(source.inhibitors(), now);
 }
 

@@ -1,5 +1,6 @@
 #include "Dormio/Core/System/SleepSights.h"
 
+#include "Dormio/Core/System/BusCall.h"
 #include "Dormio/Core/System/WakeSources.h"
 
 #include <QDBusMessage>
@@ -18,7 +19,7 @@ std::optional<bool> lidClosed(const QDBusConnection& system) {
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.freedesktop.login1.Manager") << QStringLiteral("LidClosed");
-    const QDBusMessage reply = QDBusConnection(system).call(get, QDBus::Block, callTimeoutMs);
+    const QDBusMessage reply = BusCall::call(system, get, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
     if (value.typeId() != QMetaType::Bool) return std::nullopt;
@@ -41,7 +42,7 @@ std::string words(const WakeupCount& source, const WakeSources::Folders& folders
 
 SleepSight SystemSleepSights::read() {
     SleepSight seen{WakeupCounts::read(wakeupFolder_, powerFolder_)};
-    if (useBus_) seen.lidClosed = lidClosed(QDBusConnection::systemBus());
+    if (useBus_) seen.lidClosed = lidClosed(BusCall::system());
     return seen;
 }
 

@@ -1,5 +1,7 @@
 #include "Dormio/Core/System/WakeAlarms.h"
 
+#include "Dormio/Core/System/BusCall.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -18,7 +20,7 @@ QDBusMessage call(const QDBusConnection& bus, const QString& path, const QString
                   const QString& method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(systemd, path, interface, method);
     message.setArguments(arguments);
-    return QDBusConnection(bus).call(message, QDBus::Block, callTimeoutMs);
+    return BusCall::call(bus, message, callTimeoutMs);
 }
 
 // The object paths of the timer units (ListUnitsByPatterns gives a(ssssssouso); the path is the 7th).
