@@ -18,7 +18,7 @@ Panel::Panel(const std::optional<QString>& title, const std::optional<QString>& 
     setContent(content);
 }
 
-void Panel::setHeader(const std::optional<QString>& title, const std::optional<QString>& note) {
+void Panel::setHeader(std::optional<QString> title, std::optional<QString> note) {
     if (header_ && title == header_->title()) {
         header_->setNote(note);
         return;

@@ -17,8 +17,9 @@ public:
     Panel(const std::optional<QString>& title, const std::optional<QString>& note, qreal padding,
           QWidget* content, QWidget* parent = nullptr);
 
-    // The header again, for a title or note that follows the data.
-    void setHeader(const std::optional<QString>& title, const std::optional<QString>& note);
+    // The header again, for a title or note that follows the data. Taken by value, as the note may be the
+    // one of the header this replaces (header()->note()), which goes with it.
+    void setHeader(std::optional<QString> title, std::optional<QString> note);
     // Puts `content` in place of the current content, which is deleted; it shows with the panel at once.
     void setContent(QWidget* content);
     SectionHeader* header() const { return header_; }
