@@ -1,10 +1,11 @@
 # The two commands a newcomer runs: `make run` and `make test`.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+THREADS_BUILD ?= build-threads
 CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure app build test test-sanitize test-clang golden run clean
+.PHONY: all bootstrap configure app build test test-sanitize test-threads test-clang golden run clean
 
 all: build
 
@@ -34,11 +35,19 @@ golden: build
 	@TZ=UTC LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen DORMIO_RENEW_GOLDEN=1 \
 	  $(BUILD)/tests/dormio-devmodes-tests --gtest_filter=SnapshotPictures.TheKeyViewsLookAsTheirReferences
 
-# The model's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer, the app itself among them: the launch tests
+# run it through a night and through days of reads, sleeps and wakes (DORMIO_LAUNCH_DAYS=60 for the long run).
 test-sanitize: bootstrap
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DDORMIO_SANITIZE=ON -DDORMIO_BUILD_APP=OFF -DDORMIO_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DDORMIO_SANITIZE=ON -DDORMIO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure --timeout 300 -j $$(nproc)
+
+# The app itself through its launch tests under ThreadSanitizer. Qt is not built for it, so the tests that drive
+# Qt in their own process would tell more of Qt than of the app: only the app's launches run here.
+test-threads: bootstrap
+	@cmake -S . -B $(THREADS_BUILD) -G Ninja $(CMAKE_FLAGS) -DDORMIO_SANITIZE_THREAD=ON -DDORMIO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(THREADS_BUILD) --target dormio dormio-launch-tests
+	@cd $(THREADS_BUILD) && ctest --output-on-failure --timeout 300 -j $$(nproc) -L app
 
 # The model and its tests built by clang as well, which reads the language more strictly in places.
 test-clang: bootstrap
@@ -50,4 +59,4 @@ run: app
 	@scripts/run $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREADS_BUILD) $(CLANG_BUILD)

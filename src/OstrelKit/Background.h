@@ -31,6 +31,9 @@
 #include <limits>
 #include <mutex>
 #include <utility>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace dormio::Background {
 
@@ -136,6 +139,10 @@ private:
         writes.ended.wait(lock, [&] { return writes.underWay == 0; });
     }
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer looks for leaks as a process exits normally, which this one never does: it looks here.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(status);
 }
 

@@ -2,7 +2,8 @@
 
 // The app itself, launched by a test: on a private bus of mock services (FakeSessionBus), in a home, support
 // folder and machine root of the test's making (DORMIO_SYSTEM_ROOT), its clock moved by libfaketime, and put
-// to sleep as a machine's sleep stops it.
+// to sleep as a machine's sleep stops it. Where the app is built with a sanitizer, the sanitizer's reports
+// go to files the test reads back, and a run that wrote one fails.
 
 #include "Dormio/Core/HistoryFile.h"
 #include "FakeSessionBus.h"
@@ -13,12 +14,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace dormio::testing {
@@ -26,28 +29,35 @@ namespace dormio::testing {
 class LaunchedApp : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"home", "config", "data", "cache", "support", "root"})
+        for (const char* name : {"home", "config", "data", "cache", "support", "root", "reports"})
             QDir().mkpath(work.filePath(QString::fromLatin1(name)));
         QDir().mkpath(work.filePath("runtime"));
         QFile::setPermissions(work.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // A supply's attributes as the kernel's files hold them.
-    void supply(const char* name, const std::vector<std::pair<const char*, const char*>>& attributes) const {
+    void TearDown() override {
+        if (app.state() == QProcess::NotRunning) return;
+        app.kill();
+        app.waitForFinished(20000);
+    }
+
+    // A supply's attributes as the kernel's files hold them, each file replaced whole, so that a read of the
+    // running app's never sees half a value.
+    void supply(const char* name, const std::vector<std::pair<const char*, QByteArray>>& attributes) const {
         const QString folder =
             work.filePath(QStringLiteral("root/sys/class/power_supply/") + QLatin1String(name));
         QDir().mkpath(folder);
         for (const auto& [attribute, value] : attributes) {
-            QFile file(folder + QLatin1Char('/') + QLatin1String(attribute));
+            QSaveFile file(folder + QLatin1Char('/') + QLatin1String(attribute));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(value) + '\n');
+            file.write(value + '\n');
+            ASSERT_TRUE(file.commit());
         }
     }
 
-    // Starts the app at `from` (seconds since 1970) on its own clock, `rate` times as fast as the test's.
-    void launch(int64_t from, int rate) {
-        setClock(from, rate);
+    // What the app starts with, its clock aside: the test's home, machine and bus.
+    QProcessEnvironment environment() const {
         QProcessEnvironment env;
         env.insert("PATH", qEnvironmentVariable("PATH"));
         env.insert("LC_ALL", "C.UTF-8");
@@ -62,6 +72,21 @@ protected:
         env.insert("DORMIO_SYSTEM_ROOT", work.filePath("root"));
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
         env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        const QString reports = QStringLiteral("log_path=") + work.filePath("reports/report");
+        for (const char* sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+            env.insert(QString::fromLatin1(sanitizer), reports);
+        return env;
+    }
+
+    // Starts the app at `from` (seconds since 1970) on its own clock, `rate` times as fast as the test's,
+    // with the `extra` variables besides.
+    void launch(int64_t from, int rate, const QProcessEnvironment& extra = {}) {
+        setClock(from, rate);
+        QProcessEnvironment env = environment();
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
+        // libfaketime alone, ahead of a sanitizer's runtime: the sanitizer's allocator then reads the
+        // system's clock, where reading libfaketime's before libfaketime has started would wait on itself.
         env.insert("LD_PRELOAD", FAKETIME_LIBRARY);
         env.insert("FAKETIME_FMT", "%s");
         // Read again at most every second, so that a sleep can move it.
@@ -120,11 +145,25 @@ protected:
         if (wait > 0) QThread::msleep(uint64_t(wait));
     }
 
-    // Ends the app as a logout does, and waits for it to be gone.
+    // Ends the app as a logout does, waits for it to be gone, and fails on whatever a sanitizer said.
     void quit() {
         ::kill(pid_t(app.processId()), SIGTERM);
-        ASSERT_TRUE(app.waitForFinished(20000)) << app.readAll().toStdString();
-        EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+        ASSERT_TRUE(app.waitForFinished(60000)) << app.readAll().toStdString();
+        const std::string output = app.readAll().toStdString();
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(app.exitCode(), 0) << output;
+        EXPECT_EQ(sanitizerReports(), "");
+    }
+
+    // What the sanitizers reported, of every process of the app's the test started.
+    std::string sanitizerReports() const {
+        std::string all;
+        const QDir reports(work.filePath("reports"));
+        for (const QString& name : reports.entryList(QDir::Files, QDir::Name)) {
+            QFile file(reports.filePath(name));
+            if (file.open(QIODevice::ReadOnly)) all += file.readAll().toStdString();
+        }
+        return all;
     }
 
     // The night `id` once the app has it in its history, waited for up to half a minute.

@@ -10,6 +10,9 @@
 namespace dormio {
 
 class BrandedButton : public QPushButton {
+    // So that findChild and qobject_cast tell it from the plain buttons beside it.
+    Q_OBJECT
+
 public:
     explicit BrandedButton(QWidget* parent = nullptr);
 

@@ -31,8 +31,8 @@ SeenSleep seen(std::string kind, std::string cause, std::vector<SeenWaker> woke,
 
 TEST(SleepSights, TheSourceWhoseCountMovedIsWhatWokeTheMachine) {
     const std::optional<bool> shut = true, open = false, untold = std::nullopt;
-    const auto events = [](std::initializer_list<Device> devices) {
-        return [devices](KernelWakeups& kernel) {
+    const auto events = [](std::initializer_list<Device> list) {
+        return [devices = std::vector<Device>(list)](KernelWakeups& kernel) {
             for (const Device device : devices)
                 kernel.event(device);
             kernel.suspended();
