@@ -1,6 +1,7 @@
 // The energy recorder's costs: one collection over 500 processes, loading a full 14-day "energy.json"
 // (5-minute samples of 200 apps each), and the main thread's share of recording one sample into it.
 
+#include "CoreBench.h"
 #include "Dormio/Core/EnergyRecorder.h"
 #include "DormioKit/EnergyJson.h"
 
@@ -157,9 +158,5 @@ BENCHMARK(recordIntoFullFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCore(argc, argv);
 }

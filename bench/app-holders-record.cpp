@@ -7,6 +7,7 @@
 //   app-holders-record [Google Benchmark flags]
 
 #include "BusyReads.h"
+#include "CoreBench.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
 
 #include <QCoreApplication>
@@ -109,10 +110,5 @@ BENCHMARK(readTheFile)->Apply(overRecords)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCore(argc, argv);
 }

@@ -6,6 +6,7 @@
 //
 //   app-wakeup-sources [Google Benchmark flags]
 
+#include "CoreBench.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
 #include "Dormio/Core/System/SleepSights.h"
 #include "KernelWakeups.h"
@@ -74,10 +75,5 @@ BENCHMARK(holdTheSleep)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCore(argc, argv);
 }
