@@ -598,6 +598,18 @@ TEST_F(RightNowTest, DrawsIntoTheGallery) {
     s.setLive({});
     EXPECT_TRUE(
         test::writePageGallery("right-now-page-empty", [&] { return std::make_unique<RightNowPage>(s); }));
+    // On Linux, as GNOME on Debian 12 holds logind's locks: a player's, and the delay locks of the system's
+    // own services under their owner's name.
+    auto listing = std::make_shared<FakeAssertions>();
+    listing->inhibitors = true;
+    fake.assertions = listing;
+    Store& linux = storeWith(
+        {row(3120, "Rhythmbox", systemSleep, "Playing"),
+         row(1342, "NetworkManager", "BackgroundTask", "NetworkManager needs to turn off networks", false),
+         row(1590, "UPower", "BackgroundTask", "Pause device polling", false),
+         row(1877, "GNOME Shell", "BackgroundTask", "GNOME needs to lock the screen", false)});
+    EXPECT_TRUE(test::writePageGallery("right-now-page-linux",
+                                       [&] { return std::make_unique<RightNowPage>(linux); }));
 }
 
 } // namespace
