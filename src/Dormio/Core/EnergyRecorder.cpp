@@ -1,12 +1,11 @@
 #include "Dormio/Core/EnergyRecorder.h"
 
 #include "Dormio/Core/Clock.h"
+#include "Dormio/Core/OffMainThread.h"
 #include "Dormio/Core/StoredFile.h"
 #include "DormioKit/EnergyJson.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -100,15 +99,12 @@ bool EnergyRecorder::isRunning() const {
 void EnergyRecorder::sample() {
     if (inFlight_) return;
     inFlight_ = true;
-    auto* watcher = new QFutureWatcher<Collection>(this);
-    connect(watcher, &QFutureWatcher<Collection>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        apply(watcher->result());
-    });
-    const auto collection = [probe = probe_, previous = counters_, previousAbs = lastAbs_] {
-        return collect(*probe, previous, previousAbs);
-    };
-    watcher->setFuture(QtConcurrent::run(&Background::pool(), collection));
+    offMainThread(
+        this,
+        [probe = probe_, previous = counters_, previousAbs = lastAbs_] {
+            return collect(*probe, previous, previousAbs);
+        },
+        [this](Collection collection) { apply(std::move(collection)); });
 }
 
 EnergyRecorder::Collection EnergyRecorder::collect(EnergyProbe& probe, const Readings& previous,

@@ -1,13 +1,11 @@
 #include "Dormio/Core/SleepWatcher.h"
 
-#include "OstrelKit/Background.h"
+#include "Dormio/Core/OffMainThread.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 namespace dormio {
 
@@ -22,16 +20,15 @@ const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
 SleepWatcher::SleepWatcher(bool holdSleep, QObject* parent) : QObject(parent), holdSleep_(holdSleep) {
     // Reaching the system bus takes as long as the bus takes to answer, which must not hold the main thread;
     // once reached, the connection is shared and subscribing to it is quick.
-    auto* reached = new QFutureWatcher<bool>(this);
-    connect(reached, &QFutureWatcherBase::finished, this, [this, reached] {
-        reached->deleteLater();
-        if (!reached->result()) return;
-        QDBusConnection::systemBus().connect(logind, logindPath, manager, QStringLiteral("PrepareForSleep"),
-                                             this, SLOT(prepareForSleep(bool)));
-        takeLock();
-    });
-    reached->setFuture(
-        QtConcurrent::run(&Background::pool(), [] { return QDBusConnection::systemBus().isConnected(); }));
+    offMainThread(
+        this, [] { return QDBusConnection::systemBus().isConnected(); },
+        [this](bool reached) {
+            if (!reached) return;
+            QDBusConnection::systemBus().connect(logind, logindPath, manager,
+                                                 QStringLiteral("PrepareForSleep"), this,
+                                                 SLOT(prepareForSleep(bool)));
+            takeLock();
+        });
 }
 
 void SleepWatcher::prepareForSleep(bool sleeping) {

@@ -2,13 +2,11 @@
 #include "Dormio/Core/DemoData.h"
 #include "Dormio/Core/EnergyRecorder.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
+#include "Dormio/Core/OffMainThread.h"
 #include "Dormio/Core/Store.h"
 #include "Dormio/Core/System/AppLookup.h"
 #include "DormioKit/Assertions.h"
-#include "OstrelKit/Background.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent>
 #include <algorithm>
 
 namespace dormio {
@@ -59,14 +57,9 @@ void Store::refreshNow() {
     if (dormioDemo_.demo()) return;
     // Reads may overlap; numbering them keeps a slow old read from replacing a newer one.
     const uint64_t number = ++liveReadsStarted_;
-    auto* watcher = new QFutureWatcher<LiveRead>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, number] {
-        watcher->deleteLater();
-        finishLiveRead(number, watcher->future().takeResult());
-    });
-    watcher->setFuture(QtConcurrent::run(&Background::pool(), [platform = platform_, now = currentDate()] {
-        return readLive(platform, now);
-    }));
+    offMainThread(
+        this, [platform = platform_, now = currentDate()] { return readLive(platform, now); },
+        [this, number](LiveRead read) { finishLiveRead(number, std::move(read)); });
 }
 
 LiveRead Store::readLive(const Platform& platform, Date now) {

@@ -4,29 +4,11 @@
 
 #include "Dormio/Core/Clock.h"
 #include "Dormio/Core/HeldAwakeRecorder.h"
+#include "Dormio/Core/OffMainThread.h"
 #include "Dormio/Core/SleepWatcher.h"
 #include "Dormio/Core/Store.h"
-#include "OstrelKit/Background.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 namespace dormio {
-
-namespace {
-
-// Runs `read` on the thread pool and hands its result to `use` on the main thread.
-template <typename Read, typename Use> void offMainThread(QObject* owner, Read read, Use use) {
-    using Result = decltype(read());
-    auto* watcher = new QFutureWatcher<Result>(owner);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, use = std::move(use)] {
-        watcher->deleteLater();
-        use(watcher->future().takeResult());
-    });
-    watcher->setFuture(QtConcurrent::run(&Background::pool(), std::move(read)));
-}
-
-} // namespace
 
 void Store::watchSleeps() {
     sleepWatcher_ = new SleepWatcher(bool(platform_.sleeps), this);
